@@ -2,13 +2,22 @@
 // The keyboard port on Windows: the services the keystroke player was
 // written for, called directly. keybd_event goes to the window that has the
 // keyboard focus; the layout is the one of the calling thread.
+//
+// A character that no key of the layout types by itself (a letter of
+// another language, one that takes a dead key first, one on the AltGr level)
+// gets a private virtual key for the sequence; pressing it sends the
+// character itself as a Unicode key event (SendInput with KEYEVENTF_UNICODE),
+// so it still arrives whole.
 
 #include "platform/Keyboard.h"
+
+#include <QHash>
 
 namespace tarvik::win32 {
 
 class Win32Keyboard : public Keyboard {
 public:
+    void beginSequence() override;
     void setTargetWindow(quint64 window) override { m_target = window; }
     // The target is a top-level window: it has the keyboard while it is the
     // foreground window.
@@ -21,7 +30,12 @@ public:
     void processOwnKeyboardMessages() override;
 
 private:
+    quint8 privateKeyFor(char16_t ch);
+
     quint64 m_target = 0;
+    QHash<quint8, char16_t> m_characterOf; // private virtual key -> character
+    QHash<char16_t, quint8> m_privateKeyOf;
+    int m_nextPrivate = 0;
 };
 
 } // namespace tarvik::win32
