@@ -9,7 +9,7 @@
 // installed; setxkbmap switches the layouts).
 
 #include "lib/sndkey32.h"
-#include "platform/X11Keyboard.h"
+#include "platform/linux/X11Keyboard.h"
 
 #include <benchmark/benchmark.h>
 

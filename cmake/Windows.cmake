@@ -1,14 +1,9 @@
-# The Windows build (MinGW-w64, cross-compiled or native): the Win32
-# back-ends in src/platform/win32 replace the Linux and X11 ones, GoogleTest
+# The Windows build (MinGW-w64, cross-compiled or native): the back-ends
+# library takes src/platform/win32 in place of src/platform/linux, GoogleTest
 # is built from source with the same compiler, and the tests run through Wine
 # when cross-compiled.
 
-set(TARVIK_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/platform/win32)
-cmake_path(NORMAL_PATH TARVIK_WIN32_DIR)
-
-# Files that speak POSIX, /proc or X11; their Windows counterparts are in win32/.
-set(TARVIK_LINUX_ONLY_SOURCES_REGEX "/src/platform/(Linux[^/]*|X11[^/]*|CopyRegistry\\.(cpp|h)|FileLock\\.cpp|WholeFile\\.cpp|MenusFolder\\.cpp|ProcessExecutable\\.cpp|KeyTable\\.(cpp|h))$")
-# Tests of those files, and the desktop tests, which drive an X server.
+# Tests of the Linux back-ends, and the desktop tests, which drive an X server.
 set(TARVIK_LINUX_ONLY_TESTS_REGEX
     "/tests/(unit/(command_line|copy_registry|file_lock|key_table|linux_files|process_executable)_test\\.cpp|desktop/.*|support/DesktopSupport\\.(cpp|h))$")
 
@@ -32,19 +27,12 @@ if(TARVIK_BUILD_TESTS)
   endif()
 endif()
 
-# Runs once CMakeLists.txt has declared every target: swaps the platform
-# sources and drops the Linux-only tests.
+# Runs once CMakeLists.txt has declared every target: links the Windows
+# libraries and drops the Linux-only tests.
 function(tarvik_windows_targets)
-  foreach(target tarvik_platform tarvik_core)
-    if(TARGET ${target})
-      get_target_property(sources ${target} SOURCES)
-      list(FILTER sources EXCLUDE REGEX "${TARVIK_LINUX_ONLY_SOURCES_REGEX}")
-      file(GLOB win32 CONFIGURE_DEPENDS ${TARVIK_WIN32_DIR}/*.cpp ${TARVIK_WIN32_DIR}/*.h)
-      set_property(TARGET ${target} PROPERTY SOURCES ${sources} ${win32})
-      target_link_libraries(${target} PUBLIC shell32 ole32 user32 advapi32)
-      break()
-    endif()
-  endforeach()
+  if(TARGET tarvik_backends)
+    target_link_libraries(tarvik_backends PUBLIC shell32 ole32 user32 advapi32)
+  endif()
   # A window program: started from the Explorer or by another program
   # (a sub-menu), a console program would open a console window beside it.
   if(TARGET tarvik)

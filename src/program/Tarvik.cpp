@@ -4,7 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Keyboard.h"
 #include "platform/NativeBackends.h"
-#include "platform/QtDialogs.h"
+#include "platform/qt/QtDialogs.h"
 #include "ui/LazyIcon.h"
 #include "ui/Style.h"
 #include "ui/Unit1.h"

@@ -3,7 +3,7 @@
 // processes listed, titled, brought to front and closed, with and without a
 // window manager (openbox, started here when the test needs it).
 
-#include "platform/LinuxPlatform.h"
+#include "platform/linux/LinuxPlatform.h"
 #include "QtPrinters.h"
 #include "DesktopSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "lib/sndkey32.h"
 #include "QtPrinters.h"
-#include "platform/X11Keyboard.h"
+#include "platform/linux/X11Keyboard.h"
 
 #include "TestDialogs.h"
 

@@ -2,7 +2,7 @@
 // the requests made while it lives, nested traps each see their own, and a
 // trap whose requests were all answered costs no round trip of its own.
 
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // a check box narrower than its caption shows part of it ("Montre").
 #include "UiTestSupport.h"
 
-#include "platform/QtDialogs.h"
+#include "platform/qt/QtDialogs.h"
 #include "platform/TitleWidth.h"
 #include "ui/PASSWORD.h"
 

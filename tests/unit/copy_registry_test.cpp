@@ -2,7 +2,7 @@
 // run (exited, killed, zombie, pid reused) and registrations made at once by
 // several processes.
 
-#include "platform/CopyRegistry.h"
+#include "platform/linux/CopyRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

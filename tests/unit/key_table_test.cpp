@@ -2,9 +2,9 @@
 // keyboard): which key, level modifiers or spare keycode each virtual key
 // and character comes to, with no X server.
 
-#include "platform/KeyTable.h"
+#include "platform/linux/KeyTable.h"
 #include "platform/Keyboard.h"
-#include "platform/X11KeyboardLayout.h"
+#include "platform/linux/X11KeyboardLayout.h"
 
 #include <gtest/gtest.h>
 

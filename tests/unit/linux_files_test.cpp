@@ -3,7 +3,7 @@
 // answer empty without a display.
 
 #include "platform/Errors.h"
-#include "platform/LinuxPlatform.h"
+#include "platform/linux/LinuxPlatform.h"
 #include "platform/MenusFolder.h"
 
 #include <QDateTime>

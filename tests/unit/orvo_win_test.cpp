@@ -2,7 +2,7 @@
 #include "lib/Orvo_WIN.h"
 #include "platform/Errors.h"
 #ifndef Q_OS_WIN
-#include "platform/LinuxPlatform.h"
+#include "platform/linux/LinuxPlatform.h"
 #endif
 
 #include "TestDialogs.h"

@@ -1,5 +1,5 @@
 // The executable a process runs, and the mark of a replaced binary.
-#include "platform/ProcessExecutable.h"
+#include "platform/linux/ProcessExecutable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "platform/LinuxShell.h"
+#include "platform/linux/LinuxShell.h"
 
 #include "platform/Platform.h"
 

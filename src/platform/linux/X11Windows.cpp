@@ -1,7 +1,7 @@
-#include "platform/X11Windows.h"
+#include "platform/linux/X11Windows.h"
 
-#include "platform/ProcessExecutable.h"
-#include "platform/X11ErrorTrap.h"
+#include "platform/linux/ProcessExecutable.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

@@ -1,4 +1,4 @@
-#include "platform/ProcessExecutable.h"
+#include "platform/linux/ProcessExecutable.h"
 
 #include <QCoreApplication>
 #include <QFile>

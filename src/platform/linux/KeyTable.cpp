@@ -1,4 +1,4 @@
-#include "platform/KeyTable.h"
+#include "platform/linux/KeyTable.h"
 
 #include "platform/Keyboard.h"
 #include "platform/PrivateVirtualKeys.h"

@@ -1,4 +1,4 @@
-#include "platform/X11KeyboardLayout.h"
+#include "platform/linux/X11KeyboardLayout.h"
 
 #include "platform/Errors.h"
 

@@ -1,7 +1,7 @@
 #include "platform/NativeBackends.h"
 
-#include "platform/LinuxPlatform.h"
-#include "platform/X11Keyboard.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/X11Keyboard.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "platform/X11Keyboard.h"
+#include "platform/linux/X11Keyboard.h"
 
-#include "platform/X11ErrorTrap.h"
-#include "platform/X11KeyboardLayout.h"
+#include "platform/linux/X11ErrorTrap.h"
+#include "platform/linux/X11KeyboardLayout.h"
 
 #include "platform/Errors.h"
 

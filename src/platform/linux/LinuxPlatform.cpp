@@ -1,9 +1,9 @@
-#include "platform/LinuxPlatform.h"
+#include "platform/linux/LinuxPlatform.h"
 
 #include "platform/Errors.h"
-#include "platform/LinuxFiles.h"
+#include "platform/linux/LinuxFiles.h"
 #include "platform/MenusFolder.h"
-#include "platform/ProcessExecutable.h"
+#include "platform/linux/ProcessExecutable.h"
 
 #include <QDir>
 #include <QFile>

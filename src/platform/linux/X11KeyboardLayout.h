@@ -2,7 +2,7 @@
 // Reads the keyboard layout of an X server: the XKB map of the active group,
 // as the plain data the key table is built from.
 
-#include "platform/KeyTable.h"
+#include "platform/linux/KeyTable.h"
 
 // Xlib's own declaration, without Xlib's macros (they clash with Qt's headers).
 typedef struct _XDisplay Display;

@@ -1,4 +1,4 @@
-#include "platform/LinuxFiles.h"
+#include "platform/linux/LinuxFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/CopyRegistry.h"
+#include "platform/linux/CopyRegistry.h"
 
 #include <QCryptographicHash>
 #include <QFile>
