@@ -136,6 +136,11 @@ void TForm1::FormCreate()
 
     // The button bar, from its own file.
     m_buttonsLoadFailed = !runLoadStep([this] { Create_BOUTONS(); });
+
+    // A message shown above ran an event loop while the window was hidden,
+    // in which the display may report the place the window had when it was
+    // created: the window is put back where start-up placed it.
+    setOuterGeometry(*this, m_restoredOuter);
 }
 
 void TForm1::FormActivate()

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
+
+#include <functional>
 
 using namespace tarvik;
 using tarvik::testing::MenuFixture;
@@ -167,6 +170,54 @@ TEST_F(Startup, StoredPositionIsTheOuterFrameWhenTheFrameIsKnownEarlyOrLate)
         QEvent again(QEvent::WindowActivate);
         QApplication::sendEvent(&f, &again);
         EXPECT_EQ(PositionString(f), "300:200:460:309");
+    }
+}
+
+// Until the window is shown the display holds it where it was created: the
+// place start-up gives it is the one it is shown at, the frame counted once.
+TEST_F(Startup, TheFirstStartPutsTheFrameAtTheTopLeftCorner)
+{
+    os.frame = QMargins(1, 20, 1, 5);
+    os.client = QRect(0, 0, 444, 270);
+    TForm1 &f = startMenu("premier", QString(), false);
+    EXPECT_EQ(f.geometry(), QRect(1, 20, 444, 270));
+    EXPECT_EQ(PositionString(f), "0:0:446:295");
+}
+
+// A message at start-up runs an event loop while the window is hidden, in
+// which the display may report the place the window was created at: the
+// window is still shown, and saved, where the settings file put it.
+TEST_F(Startup, AStartUpMessageCostsNothingOfTheStoredPosition)
+{
+    os.frame = QMargins(1, 20, 1, 5);
+    dialogs.onMessageBox = [](const tarvik::testing::DialogRecord &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm1 *>(w) && !w->isVisible())
+                w->setGeometry(1, 20, 444, 270);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"an entry file that cannot be read", [&] { QDir(dir.path()).mkdir("P.items.txt"); }},
+        {"a check file that cannot be read", [&] { QDir(dir.path()).mkdir("P.items.checked.txt"); }},
+        {"a damaged buttons file", [&] { writeFile("P.boutons.txt", QByteArray("Fermer\r\n") + '\0' + "X"); }},
+        {"a NUL in the entry file", [&] { writeFile("P.items.txt", QByteArray("/a\r\n") + '\0' + "X"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *name : {"P.items.txt", "P.items.checked.txt", "P.boutons.txt"}) {
+            QDir(path(name)).removeRecursively();
+            QFile::remove(path(name));
+        }
+        c.damage();
+        writeFile("P.MENU.INI", "[tarvik]\r\nForm1=120:90:460:309\r\n");
+        dialogs.records.clear();
+        TForm1 &f = startMenu("p", QString(), false);
+        EXPECT_EQ(dialogs.records.size(), 1u);
+        EXPECT_EQ(f.geometry(), QRect(121, 110, 458, 284));
+        f.INI_SAVE();
+        EXPECT_TRUE(readFile("P.MENU.INI").contains("Form1=120:90:460:309\r\n")) << readFile("P.MENU.INI").toStdString();
     }
 }
 
