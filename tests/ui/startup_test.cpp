@@ -230,7 +230,7 @@ TEST_F(Startup, UnreadableEntryFileIsReportedAndNeverOverwritten)
     TForm1 &f = startMenu("r", QString(), false);
     ASSERT_FALSE(dialogs.records.empty());
     EXPECT_TRUE(dialogs.records.front().text.startsWith("Impossible d'ouvrir le fichier")) << dialogs.records.front().text.toStdString();
-    EXPECT_TRUE(f.listLoadFailed());
+    EXPECT_TRUE(f.isKept(path("R.items.txt")));
     f.INI_SAVE();
     EXPECT_TRUE(QFileInfo(path("R.items.txt")).isDir());
     EXPECT_EQ(readFile("R.items.checked.txt"), QByteArray("-1\r\n"));
@@ -249,7 +249,7 @@ TEST_F(Startup, UnreadableSettingsFileIsReportedAndNeverOverwritten)
     ASSERT_EQ(dialogs.records.size(), 1u);
     EXPECT_TRUE(dialogs.last().text.startsWith("Impossible d'ouvrir le fichier")) << dialogs.last().text.toStdString();
     EXPECT_EQ(dialogs.last().icon, "error");
-    EXPECT_TRUE(f.settingsLoadFailed());
+    EXPECT_TRUE(f.isKept(path("S.MENU.INI")));
     f.INI_SAVE(); // the rest is saved as usual
     EXPECT_TRUE(QFileInfo(path("S.MENU.INI")).isDir());
     EXPECT_EQ(readFile("S.items.checked.txt"), QByteArray("0\r\n"));
@@ -276,5 +276,6 @@ TEST_F(Startup, ListCutShortByANulIsShownAsReadAndNeverOverwritten)
     EXPECT_EQ(dialogs.records.size(), 2u); // saving skips them without a word
     EXPECT_EQ(readFile("Z.items.txt"), entries);
     EXPECT_EQ(readFile("Z.boutons.txt"), buttons);
-    EXPECT_FALSE(fileExists("Z.items.checked.txt"));
+    // The files that were read whole are saved as usual.
+    EXPECT_EQ(readFile("Z.items.checked.txt"), QByteArray("0\r\n0\r\n"));
 }
