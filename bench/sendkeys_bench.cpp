@@ -5,9 +5,10 @@
 // characters of plain and of accented text (3 runs each), the accented
 // sequence "éèàç€œùÉÀÇêëîïôûÿæ" and a 200-character accented password (20
 // runs each); every key press is checked against the client's window as a
-// launch does. It reports characters per second and characters lost for
-// each, and a summary per toolkit beside the figures before borrowed keys
-// were proven. Run it on an X display, e.g.
+// launch does. It reports characters per second, characters lost (the
+// typing said it was whole) and runs refused (the typing stopped and said
+// so: a window that cannot prove it knows a borrowed key) for each, and a
+// summary per toolkit beside the figures before borrowed keys were proven. Run it on an X display, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./sendkeys_bench
 // (the GTK window is built when GTK 3's headers are installed; xterm must be
 // installed; setxkbmap switches the layouts).
@@ -41,8 +42,9 @@ struct Text {
 struct Figures {
     qint64 characters = 0;
     double seconds = 0;
-    int lost = 0;
+    int lost = 0;     // silently: the typing said it was whole
     int extra = 0;
+    int refused = 0;  // runs the keyboard stopped, saying so
     double perSecond() const { return seconds > 0 ? characters / seconds : 0; }
 };
 
@@ -118,31 +120,41 @@ void typeInto(benchmark::State &state, const QString &layout, int clientIndex, c
         QElapsedTimer t;
         t.start();
         const bool played = tarvik::SendKeys(text.text, true);
-        // Until everything arrived, or nothing more came for a second.
-        qsizetype lastSize = -1;
-        QElapsedTimer idle;
-        idle.start();
+        // Until everything arrived: a busy client may take a while to show
+        // it (a Qt window writes nothing while keys are still queued), so a
+        // run that said it was whole gets ten seconds before what is missing
+        // counts as lost. What a stopped run typed settles before the next
+        // run looks.
         QString now = client.holding();
-        while (now != before + text.text && idle.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            now = client.holding();
-            if (now.size() != lastSize) {
-                lastSize = now.size();
-                idle.restart();
+        if (played) {
+            tarvik::testing::waitUntil([&] { return (now = client.holding()) == before + text.text; }, 10000, 2);
+        } else {
+            for (QElapsedTimer idle; idle.isValid() ? idle.elapsed() < 200 : (idle.start(), true);) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                if (client.holding() != now) {
+                    now = client.holding();
+                    idle.restart();
+                }
             }
         }
         const double elapsed = t.nsecsElapsed() / 1e9;
         state.SetIterationTime(elapsed);
+        // A run that stopped said so: what it did not type is not lost.
+        if (!played) {
+            ++f.refused;
+            continue;
+        }
         const auto [l, e] = tarvik::testing::lostAndExtra(text.text, now.mid(before.size()));
         f.characters += text.text.size();
         f.seconds += elapsed;
-        f.lost += played ? l : int(text.text.size());
+        f.lost += l;
         f.extra += e;
     }
     tarvik::setKeyboard(previous);
     state.counters["chars_per_second"] = f.perSecond();
     state.counters["chars_lost"] = f.lost;
     state.counters["chars_extra"] = f.extra;
+    state.counters["runs_refused"] = f.refused;
 }
 
 // Characters per second and lost, quiet and loaded, for one client and text
@@ -154,17 +166,17 @@ void printSummary(const QStringList &clients, const QList<Text> &texts)
     const QMap<QString, QString> before{{QStringLiteral("xterm"), QStringLiteral("4,612/2,870")},
                                         {QStringLiteral("qt"), QStringLiteral("3,873/2,500")},
                                         {QStringLiteral("gtk3"), QStringLiteral("2,018/1,574")}};
-    std::printf("\n%-6s %-6s %-10s %18s %18s   %s\n", "client", "layout", "text", "quiet cps (lost)",
-                "loaded cps (lost)", "before, quiet US plain/accented cps");
+    std::printf("\n%-6s %-6s %-10s %24s %24s   %s\n", "client", "layout", "text", "quiet cps (lost/refused)",
+                "loaded cps (lost/refused)", "before, quiet US plain/accented cps");
     for (const QString &client : clients) {
         for (const QString layout : {QStringLiteral("us"), QStringLiteral("fr")}) {
             for (const Text &text : texts) {
                 const QString key = QStringList{client, layout, QString::fromLatin1(text.name)}.join(u'|');
                 const Figures quiet = g_figures.value(key + QStringLiteral("|quiet"));
                 const Figures loaded = g_figures.value(key + QStringLiteral("|loaded"));
-                std::printf("%-6s %-6s %-10s %11.0f (%4d) %11.0f (%4d)   %s\n", qPrintable(client),
-                            qPrintable(layout), text.name, quiet.perSecond(), quiet.lost, loaded.perSecond(),
-                            loaded.lost, qPrintable(before.value(client)));
+                std::printf("%-6s %-6s %-10s %13.0f (%4d/%3d) %13.0f (%4d/%3d)   %s\n", qPrintable(client),
+                            qPrintable(layout), text.name, quiet.perSecond(), quiet.lost, quiet.refused,
+                            loaded.perSecond(), loaded.lost, loaded.refused, qPrintable(before.value(client)));
             }
         }
     }

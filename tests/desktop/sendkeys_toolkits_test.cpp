@@ -30,17 +30,6 @@ using tarvik::testing::TypingClients;
 
 constexpr int kRuns = 20;
 
-// The keyboard mapping of the server, every keycode's symbols.
-std::vector<KeySym> keyboardMapping(Display *dpy)
-{
-    int minKc = 0, maxKc = 0, perKey = 0;
-    XDisplayKeycodes(dpy, &minKc, &maxKc);
-    KeySym *map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minKc), maxKc - minKc + 1, &perKey);
-    std::vector<KeySym> all(map, map + (maxKc - minKc + 1) * perKey);
-    XFree(map);
-    return all;
-}
-
 QString setxkbmap(const QStringList &args)
 {
     QProcess p;
@@ -150,7 +139,7 @@ TEST_F(BorrowedKeys, AWindowThatCannotProveItKnowsABorrowedKeyGetsNoneOfIt)
         XMapWindow(m_dpy, w);
         XSync(m_dpy, False);
         ASSERT_TRUE(TypingClients::focus(m_dpy, w));
-        const std::vector<KeySym> before = keyboardMapping(m_dpy);
+        const std::vector<unsigned long> before = tarvik::testing::keyboardMapping(m_dpy);
 
         m_keyboard.setProofPatience(300);
         m_keyboard.setTargetWindow(w);
@@ -171,7 +160,7 @@ TEST_F(BorrowedKeys, AWindowThatCannotProveItKnowsABorrowedKeyGetsNoneOfIt)
             pressed += sym == NoSymbol ? QStringLiteral("?") : QString::fromLatin1(text);
         }
         EXPECT_EQ(pressed, QStringLiteral("ab"));
-        EXPECT_TRUE(keyboardMapping(m_dpy) == before) << "the borrowed keys were not given back";
+        EXPECT_TRUE(tarvik::testing::keyboardMapping(m_dpy) == before) << "the borrowed keys were not given back";
         XDestroyWindow(m_dpy, w);
         XSync(m_dpy, False);
     }

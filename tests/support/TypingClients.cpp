@@ -140,6 +140,16 @@ bool BusyProcesses::running() const
     });
 }
 
+std::vector<unsigned long> keyboardMapping(_XDisplay *dpy)
+{
+    int minKc = 0, maxKc = 0, perKey = 0;
+    XDisplayKeycodes(dpy, &minKc, &maxKc);
+    KeySym *map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minKc), maxKc - minKc + 1, &perKey);
+    std::vector<unsigned long> all(map, map + (maxKc - minKc + 1) * perKey);
+    XFree(map);
+    return all;
+}
+
 std::pair<int, int> lostAndExtra(const QString &expected, const QString &received)
 {
     const int n = static_cast<int>(expected.size());

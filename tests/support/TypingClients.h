@@ -65,6 +65,9 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
+// The keyboard mapping of the server: every keycode's symbols.
+std::vector<unsigned long> keyboardMapping(_XDisplay *dpy);
+
 // Characters of the expected text that did not arrive (longest common
 // subsequence), and characters that arrived without being asked for.
 std::pair<int, int> lostAndExtra(const QString &expected, const QString &received);

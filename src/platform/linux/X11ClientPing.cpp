@@ -1,5 +1,6 @@
 #include "platform/linux/X11ClientPing.h"
 
+#include "platform/linux/X11ClientWindows.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 #include <QElapsedTimer>
@@ -9,9 +10,7 @@
 #include <poll.h>
 
 // Xlib after Qt: its macros (None, Bool, KeyPress…) would break Qt's headers.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace tarvik {
 
@@ -28,7 +27,6 @@ X11ClientPing::X11ClientPing(Display *display) : m_dpy(display)
 {
     m_protocols = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
     m_ping = XInternAtom(m_dpy, "_NET_WM_PING", False);
-    m_wmState = XInternAtom(m_dpy, "WM_STATE", False);
 }
 
 bool X11ClientPing::listsPing(quint64 window)
@@ -44,56 +42,28 @@ bool X11ClientPing::listsPing(quint64 window)
     return found && !trap.failed();
 }
 
-// The client window inside a window manager's frame: the one with WM_STATE.
-quint64 X11ClientPing::clientBelow(quint64 frame, int depth)
-{
-    X11ErrorTrap trap(m_dpy);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(m_dpy, static_cast<Window>(frame), &root, &parent, &children, &count))
-        return 0;
-    quint64 found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_dpy, children[i], static_cast<Atom>(m_wmState), 0, 0, False, AnyPropertyType,
-                               &type, &format, &items, &after, &data) == Success) {
-            if (data)
-                XFree(data);
-            if (type != None)
-                found = children[i];
-        }
-    }
-    for (unsigned i = 0; i < count && !found && depth > 1; ++i)
-        found = clientBelow(children[i], depth - 1);
-    if (children)
-        XFree(children);
-    return found;
-}
-
 quint64 X11ClientPing::pingableWindow(quint64 window)
 {
-    const Window root = DefaultRootWindow(m_dpy);
-    Window current = static_cast<Window>(window);
-    for (int guard = 0; guard < 64 && current != None && current != root; ++guard) {
+    // The window itself or one around it, up to the top-level one...
+    const quint64 top = x11TopLevelOf(m_dpy, window);
+    X11ErrorTrap trap(m_dpy);
+    for (quint64 current = window; current && current != top;) {
         if (listsPing(current))
             return current;
-        X11ErrorTrap trap(m_dpy);
-        Window rootReturn = 0, parent = None, *children = nullptr;
+        Window root = 0, parent = None, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(m_dpy, current, &rootReturn, &parent, &children, &count))
+        if (!XQueryTree(m_dpy, static_cast<Window>(current), &root, &parent, &children, &count))
             return 0;
         if (children)
             XFree(children);
-        if (parent == root || parent == None)
-            break;
         current = parent;
     }
-    if (current == None || current == root)
+    if (!top)
         return 0;
-    const quint64 client = clientBelow(current, kFrameDepth);
+    if (listsPing(top))
+        return top;
+    // ...or the client inside a window manager's frame.
+    const quint64 client = x11ClientBelow(m_dpy, top, kFrameDepth);
     return client && listsPing(client) ? client : 0;
 }
 

@@ -31,12 +31,10 @@ public:
 
 private:
     bool listsPing(quint64 window);
-    quint64 clientBelow(quint64 frame, int depth);
 
     Display *m_dpy;
     unsigned long m_protocols = 0;
     unsigned long m_ping = 0;
-    unsigned long m_wmState = 0;
     unsigned long m_stamp = 0;
 };
 
