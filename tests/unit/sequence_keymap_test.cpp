@@ -50,6 +50,7 @@ TEST(SequenceKeymap, EveryCharacterOfTheSequenceComesOutOfItsKey)
         "MotDePasse!2024 #{}~+^%()",     // a password with the grammar's signs
         "àâäéèêëîïôöùûüÿæœÀÉÈÇ«»°§µ²",   // French letters and signs, capitals too
         "Ωλ жЖ",                         // beyond Latin-1
+        "ç1 ü2ñ9",                       // signs first, then the digits whose places they must not take
     };
     for (const char *s : sequences) {
         const QString text = QString::fromUtf8(s);

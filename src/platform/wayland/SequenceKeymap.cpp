@@ -96,6 +96,12 @@ SequenceKeymap::SequenceKeymap(const QString &characters)
     // One key per character; a letter and its capital share one, as on a
     // real keyboard, so that "+a" gives "A".
     QList<quint8> pool = characterVirtualKeys();
+    // The places of letters and digits stay theirs, even for those the
+    // sequence does not type: another character given one would share it.
+    for (quint32 code : kLetterCodes)
+        usedCodes.insert(code);
+    for (quint32 code : kDigitCodes)
+        usedCodes.insert(code);
     quint32 nextFree = 2;
     const auto freeCode = [&]() -> quint32 {
         while (nextFree <= kLastInputCode && usedCodes.contains(nextFree))
@@ -140,7 +146,10 @@ SequenceKeymap::SequenceKeymap(const QString &characters)
         }
     }
 
-    QList<quint32> codes(usedCodes.cbegin(), usedCodes.cend());
+    QList<quint32> codes;
+    for (quint32 code : usedCodes)
+        if (symbols.contains("<K" + QByteArray::number(code + kXkbOffset) + ">"))
+            codes.append(code);
     std::sort(codes.begin(), codes.end());
     QByteArray keycodes;
     for (quint32 code : codes)
