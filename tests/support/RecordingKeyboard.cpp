@@ -15,7 +15,7 @@ void RecordingKeyboard::setTargetWindow(quint64 window)
 
 bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
 {
-    if ((flags & KEYEVENTF_KEYUP) == 0 && !targetHasKeyboard()) {
+    if ((flags & KEYEVENTF_KEYUP) == 0 && (!refusal.isEmpty() || !targetHasKeyboard())) {
         ++heldBack;
         return false;
     }
