@@ -136,9 +136,9 @@ bool FakeInputSender::begin(const QString &characters, QString &refusal)
     const QChar missing = missingCharacter(m_table, characters);
     if (!missing.isNull()) {
         disconnect();
-        refusal = QStringLiteral("le caractère « %1 » n'est pas sur la disposition active du clavier, et sous KDE "
-                                 "le menu ne tape que ce que cette disposition permet")
-                      .arg(missing);
+        // The character is not named: it may be one of a password's.
+        refusal = QStringLiteral("un des caractères à taper n'est pas sur la disposition active du clavier, et sous "
+                                 "KDE Plasma le menu ne tape que les caractères de cette disposition");
         return false;
     }
     return true;
