@@ -126,14 +126,14 @@ TEST(WaylandKeyboard, APressGoesOutOnlyWhileTheTargetItselfHoldsTheKeyboard)
     }
 }
 
-TEST(WaylandKeyboard, TheFocusIsAskedBeforeEveryPress)
+TEST(WaylandKeyboard, TheFocusIsAskedBeforeAndAfterEveryPress)
 {
     Desk d;
     setKeyboard(d.keyboard.get());
     d.keyboard->setTargetWindow(nativeWindowHandle(kTarget));
     d.compositor->focusQuestions = 0;
     EXPECT_EQ(SendKeysToTarget(QStringLiteral("abc"), false, {}), SendKeysEnd::Played);
-    EXPECT_EQ(d.compositor->focusQuestions, 3);
+    EXPECT_EQ(d.compositor->focusQuestions, 6);
     EXPECT_EQ(d.sender->begun, QStringList{QStringLiteral("abc")}) << "the sender knew the characters first";
     EXPECT_EQ(d.sender->ends, 1);
     setKeyboard(nullptr);
@@ -150,8 +150,8 @@ TEST(WaylandKeyboard, AFocusChangeInTheMiddleStopsTheSequenceAndReleasesEverythi
             d.focus(kOther);
     };
     EXPECT_EQ(SendKeysToTarget(QStringLiteral("ab+(cd)ef"), false, {}), SendKeysEnd::TargetLost);
-    // a, b, then Shift; the focus moved while Shift was down: no c, and
-    // Shift comes up.
+    // a, b, then Shift: the focus moved as the compositor handled it. It is
+    // seen at once: Shift comes up, and no c follows it to the other window.
     const std::vector<Sent> expected{{'A', true}, {'A', false}, {'B', true}, {'B', false},
                                      {VK_SHIFT, true}, {VK_SHIFT, false}};
     EXPECT_EQ(d.sender->sent, expected);

@@ -85,7 +85,16 @@ bool WaylandKeyboard::keybdEvent(quint8 vk, quint8 /*scan*/, unsigned flags)
     }
     if (!ensureBegun() || !targetHasKeyboard())
         return false;
-    return m_sender->send(vk, true);
+    if (!m_sender->send(vk, true))
+        return false;
+    // Unlike an X server, a compositor cannot be held still between the
+    // question and the key: a focus that moved in that instant took this
+    // press. Asked again once the compositor has handled it, so that no
+    // second key follows it there; the key comes up and the sequence stops.
+    if (targetHasKeyboard())
+        return true;
+    m_sender->send(vk, false);
+    return false;
 }
 
 quint16 WaylandKeyboard::vkKeyScan(QChar ch)

@@ -2,7 +2,11 @@
 // The keyboard port for native Wayland windows. The compositor says which
 // window holds the keyboard; a sender (sway's virtual keyboard, KWin's fake
 // input) makes the keys. A press goes out only after the compositor has
-// just said that the target holds the keyboard; releases always go out.
+// just said that the target holds the keyboard, and the compositor is asked
+// again once it has handled the press; releases always go out. No Wayland
+// protocol lets a client hold the focus still between the question and the
+// key (as a server grab does on X11): a focus moved in that instant takes
+// that one key, and the sequence stops there.
 
 #include "platform/Keyboard.h"
 #include "platform/wayland/Compositor.h"
