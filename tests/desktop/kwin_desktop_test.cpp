@@ -374,7 +374,9 @@ TEST_F(KWinDesktop, ABystanderThatTakesTheFocusMidSequenceGetsNoMoreThanTheKeyOf
     prepareMenu(QStringLiteral("SENDKEYS"), QString::fromLatin1(sequence));
     launchWithF5();
     ASSERT_TRUE(waitUntil([&] { return !received("cible.txt").isEmpty(); }, kDeadlineMs)) << "the target got nothing";
-    ASSERT_TRUE(s_kwin->helper(QStringLiteral("activate témoin")));
+    // KWin, busy with the menu's questions, may let one request time out.
+    ASSERT_TRUE(waitUntil([&] { return s_kwin->helper(QStringLiteral("activate témoin")).has_value(); }, kDeadlineMs))
+        << s_kwin->lastHelperError.toStdString();
     EXPECT_TRUE(menuWarns()) << "the user was not told";
     const QByteArray prefix = received("cible.txt");
     EXPECT_LT(prefix.size(), sequence.size());
