@@ -7,6 +7,7 @@
 #include "platform/Keyboard.h"
 #include "platform/linux/SessionKeyboard.h"
 #include "platform/wayland/NativeWindowHandle.h"
+#include "platform/wayland/NativeWindows.h"
 #include "platform/wayland/WaylandKeyboard.h"
 
 #include "lib/sndkey32.h"
@@ -27,8 +28,13 @@ public:
     QList<CompositorWindow> shown;
     bool answers = true;
     int focusQuestions = 0;
+    int listQuestions = 0;
 
-    QList<CompositorWindow> windows() override { return answers ? shown : QList<CompositorWindow>(); }
+    QList<CompositorWindow> windows() override
+    {
+        ++listQuestions;
+        return answers ? shown : QList<CompositorWindow>();
+    }
     std::optional<CompositorWindow> focusedWindow() override
     {
         ++focusQuestions;
@@ -213,6 +219,34 @@ TEST(SessionKeyboard, ANativeTargetWithoutANativeBackEndGetsNothing)
     EXPECT_FALSE(session.targetHasKeyboard());
     EXPECT_FALSE(session.keybdEvent('A', 0, 0));
     EXPECT_TRUE(x->events.empty());
+}
+
+TEST(NativeWindows, NativeWindowsGetHandlesXWaylandOnesStayX)
+{
+    auto compositor = std::make_shared<FakeCompositor>();
+    compositor->shown = {{kTarget, 100, false, false, QStringLiteral("cible")},
+                         {kOther, 200, false, false, QStringLiteral("témoin")},
+                         {9, 300, true, true, QStringLiteral("ESSAI")}};
+    NativeWindows native(compositor);
+    EXPECT_EQ(native.handles(), (QList<quint64>{nativeWindowHandle(kTarget), nativeWindowHandle(kOther)}));
+    EXPECT_EQ(native.focused(), 0u) << "the keyboard is on an XWayland window: X's to tell";
+    compositor->activate(kOther);
+    EXPECT_EQ(native.focused(), nativeWindowHandle(kOther));
+
+    // A walk over the titles after the list asks the compositor no more.
+    compositor->listQuestions = 0;
+    const QList<quint64> handles = native.handles();
+    for (quint64 h : handles)
+        EXPECT_TRUE(native.find(h).has_value());
+    EXPECT_EQ(compositor->listQuestions, 1);
+    EXPECT_EQ(native.find(nativeWindowHandle(kOther))->pid, 200);
+    EXPECT_FALSE(native.find(nativeWindowHandle(9))) << "an XWayland window is no native one";
+    EXPECT_FALSE(native.find(0x2a00007)) << "an X id is no native handle";
+    // A window not seen yet is asked for.
+    compositor->shown.append({11, 400, false, false, QStringLiteral("nouvelle")});
+    EXPECT_EQ(native.find(nativeWindowHandle(11))->title, QStringLiteral("nouvelle"));
+    EXPECT_TRUE(native.activate(nativeWindowHandle(kTarget)));
+    EXPECT_EQ(native.focused(), nativeWindowHandle(kTarget));
 }
 
 } // namespace

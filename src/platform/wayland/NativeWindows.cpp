@@ -4,10 +4,20 @@
 
 namespace tarvik {
 
+QList<CompositorWindow> NativeWindows::windows()
+{
+    const QList<CompositorWindow> all = m_compositor->windows();
+    m_seen.clear();
+    for (const CompositorWindow &w : all)
+        if (!w.xwayland)
+            m_seen.insert(w.id, w);
+    return all;
+}
+
 QList<quint64> NativeWindows::handles()
 {
     QList<quint64> out;
-    for (const CompositorWindow &w : m_compositor->windows())
+    for (const CompositorWindow &w : windows())
         if (!w.xwayland)
             out.append(nativeWindowHandle(w.id));
     return out;
@@ -23,10 +33,11 @@ std::optional<CompositorWindow> NativeWindows::find(quint64 handle)
 {
     if (!isNativeWindowHandle(handle))
         return std::nullopt;
-    for (const CompositorWindow &w : m_compositor->windows())
-        if (!w.xwayland && w.id == compositorWindowId(handle))
-            return w;
-    return std::nullopt;
+    const quint64 id = compositorWindowId(handle);
+    if (!m_seen.contains(id))
+        windows();
+    const auto it = m_seen.constFind(id);
+    return it != m_seen.cend() ? std::optional(*it) : std::nullopt;
 }
 
 bool NativeWindows::activate(quint64 handle)

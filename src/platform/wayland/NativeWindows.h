@@ -5,6 +5,8 @@
 
 #include "platform/wayland/Compositor.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -19,12 +21,20 @@ public:
     // The native window that holds the keyboard; 0 for none, or when the
     // keyboard is on an XWayland window.
     quint64 focused();
-    // What the compositor tells of the window now; none once it is gone.
+    // What the compositor told of the window at the last question that
+    // listed it (a window keeps its number and its process for its whole
+    // life; its title may have changed since); asked anew for a window not
+    // seen yet. None for a window the compositor does not know.
     std::optional<CompositorWindow> find(quint64 handle);
     bool activate(quint64 handle);
 
 private:
+    QList<CompositorWindow> windows();
+
     std::shared_ptr<Compositor> m_compositor;
+    // The answer of the last question: a walk over the windows' titles
+    // (finding a menu by its title) asks the compositor once, not once a window.
+    QHash<quint64, CompositorWindow> m_seen;
 };
 
 } // namespace tarvik
