@@ -34,28 +34,13 @@ bool waitFor(int fd, short events)
     }
 }
 
-bool writeAll(int fd, const char *data, size_t size)
+// Sends (or receives) exactly size bytes; false when sway stops answering.
+bool transferAll(int fd, char *data, size_t size, bool sending)
 {
     while (size > 0) {
-        if (!waitFor(fd, POLLOUT))
+        if (!waitFor(fd, sending ? POLLOUT : POLLIN))
             return false;
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool readAll(int fd, char *data, size_t size)
-{
-    while (size > 0) {
-        if (!waitFor(fd, POLLIN))
-            return false;
-        const ssize_t n = ::recv(fd, data, size, 0);
+        const ssize_t n = sending ? ::send(fd, data, size, MSG_NOSIGNAL) : ::recv(fd, data, size, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
@@ -127,14 +112,14 @@ std::optional<QByteArray> SwayIpc::request(quint32 type, const QByteArray &paylo
         message.append(reinterpret_cast<const char *>(header), sizeof header);
         message.append(payload);
         char replyHeader[kHeaderSize];
-        if (writeAll(m_fd, message.constData(), size_t(message.size()))
-            && readAll(m_fd, replyHeader, sizeof replyHeader)
+        if (transferAll(m_fd, message.data(), size_t(message.size()), true)
+            && transferAll(m_fd, replyHeader, sizeof replyHeader, false)
             && std::memcmp(replyHeader, kMagic, sizeof kMagic) == 0) {
             quint32 sizeAndType[2];
             std::memcpy(sizeAndType, replyHeader + sizeof kMagic, sizeof sizeAndType);
             if (sizeAndType[1] == type && sizeAndType[0] <= kMaxReply) {
                 QByteArray reply(qsizetype(sizeAndType[0]), Qt::Uninitialized);
-                if (readAll(m_fd, reply.data(), size_t(reply.size())))
+                if (transferAll(m_fd, reply.data(), size_t(reply.size()), false))
                     return reply;
             }
         }
