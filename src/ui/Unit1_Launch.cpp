@@ -130,6 +130,15 @@ bool giveKeyboardBack(WindowHandle target)
 
 QString nothingTypedText(const QString &name, bool hiddenFromX)
 {
+    // The keyboard back-end knows why this desktop hides the native window's focus.
+    const QString nativeRefusal = hiddenFromX ? keyboard().nativeWindowRefusal() : QString();
+    if (!nativeRefusal.isEmpty())
+        return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active est une fenêtre Wayland native, et "
+                              "%2.\r\n\r\n"
+                              "Sur ce bureau, le menu ne tape que dans les fenêtres qui passent par XWayland : "
+                              "lancez le programme en mode X11 (par exemple avec GDK_BACKEND=x11 pour un programme "
+                              "GTK, QT_QPA_PLATFORM=xcb pour un programme Qt).")
+            .arg(name, nativeRefusal);
     if (hiddenFromX)
         return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active ne peut pas recevoir de touches du "
                               "menu (ce n'est pas une fenêtre X11).\r\n\r\n"
@@ -178,6 +187,11 @@ void typeIntoStartedProgram(KeyTargetWatch &watch, const QString &name, const QS
     }
     if (!stopped(end))
         return;
+    // A back-end that refused the sequence before its first key says why.
+    if (const QString refusal = keyboard().sequenceRefusal(); !refusal.isEmpty()) {
+        Dye(QStringLiteral("Rien n'a été tapé pour « %1 » : %2.").arg(name, refusal), MsgDlgType::mtWarning);
+        return;
+    }
     QString why;
     if (!platform().topLevelWindows().contains(target))
         why = QStringLiteral("sa fenêtre s'est fermée");

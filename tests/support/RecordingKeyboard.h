@@ -58,6 +58,16 @@ public:
     // e.g. "10+ 41+ 41- 10-"; short to read in failing tables.
     QString trace() const;
 
+    // The characters announced before each sequence, in order.
+    QStringList announced;
+    // What the back-end answers for a native window it cannot reach, and
+    // for a sequence it refuses (a refused sequence has every press held back).
+    QString nativeRefusal;
+    QString refusal;
+
+    void announceCharacters(const QString &characters) override { announced.append(characters); }
+    QString sequenceRefusal() const override { return refusal; }
+    QString nativeWindowRefusal() const override { return nativeRefusal; }
     void beginSequence() override { ++beginCalls; }
     void endSequence() override;
     void lookAhead(const QString &sequence) override
