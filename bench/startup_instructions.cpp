@@ -17,7 +17,9 @@
 //    from the click to the sub-menu's window mapped, against a start of that
 //    same menu from exec.
 //
-//   build/startup_instructions [wall runs (10)] [counted runs (3)]
+//   build/startup_instructions [wall runs (10)] [counted runs (3)] [another tarvik]
+// Another build of tarvik named last is counted beside this one (its
+// instructions only), to compare two builds.
 // Without a DISPLAY it starts its own Xvfb; without a session bus it runs
 // itself again under dbus-run-session, as on a desktop (without a bus, Qt's
 // accessibility bridge spends time failing to reach one).
@@ -252,6 +254,9 @@ WallRun timeStart(Display *dpy, const Program &p, const fs::path &dir)
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let it settle before reading its memory
     run.rssKiB = residentKiB(pid);
     end(pid);
+    // The server and the session bus tidy up after the ended client: the
+    // next start must not pay for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return run;
 }
 
@@ -300,7 +305,7 @@ std::vector<double> timeSubMenus(Display *dpy, const std::string &tarvik, const 
         const auto gone = Clock::now();
         while (pid > 0 && kill(pid, 0) == 0 && msSince(gone) < 5000)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     end(root);
     return out;
@@ -392,11 +397,20 @@ int main(int argc, char **argv)
     const Program subMenuStart{"tarvik " + std::string(kSubMenu) + " started alone", {tarvik.string(), kSubMenu}};
     const Program rofi{"rofi -show run", {"rofi", "-show", "run"}, true};
     const bool withRofi = onPath("rofi");
+    std::optional<Program> other;
+    if (argc > 3) {
+        const fs::path copy = dir / "tarvik-other";
+        fs::copy_file(fs::absolute(argv[3]), copy, fs::copy_options::overwrite_existing);
+        other = Program{std::string("tarvik (") + argv[3] + ")", {copy.string(), kRootMenu}};
+    }
 
     int failures = 0;
     // 1. Instructions.
     std::vector<double> counts;
-    for (const Program *p : {&empty, &label, &menu}) {
+    std::vector<const Program *> counted = {&empty, &label, &menu};
+    if (other)
+        counted.push_back(&*other);
+    for (const Program *p : counted) {
         std::vector<double> runs;
         for (int i = 0; i < countRuns; ++i)
             if (const auto n = countInstructions(*p, dir))
@@ -430,11 +444,12 @@ int main(int argc, char **argv)
     fs::remove_all(dir);
 
     std::printf("Instructions from exec to the first viewable window (callgrind, median of %d):\n", countRuns);
-    const char *names[] = {"empty Qt window", "Qt window, one label and one button", "tarvik, 1,000 entries, 20 buttons, 1,000 sections"};
-    for (int i = 0; i < 3; ++i)
-        std::printf("  %-52s %s\n", names[i], counts[i] > 0 ? mega(counts[i]).c_str() : "did not map");
+    for (std::size_t i = 0; i < counted.size(); ++i)
+        std::printf("  %-52s %s\n", counted[i]->label.c_str(), counts[i] > 0 ? mega(counts[i]).c_str() : "did not map");
     if (counts[1] > 0 && counts[2] > 0)
         std::printf("  ratio tarvik / label window: %.3f (goal: at most 1.05)\n", counts[2] / counts[1]);
+    if (other && counts[1] > 0 && counts[3] > 0)
+        std::printf("  ratio %s / label window: %.3f\n", other->label.c_str(), counts[3] / counts[1]);
 
     std::printf("Wall time from exec to the first window mapped (median of %d), resident memory once up (median):\n", wallRuns);
     for (std::size_t k = 0; k < timed.size(); ++k) {
