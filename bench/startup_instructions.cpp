@@ -23,6 +23,8 @@
 // Without a DISPLAY it starts its own Xvfb; without a session bus it runs
 // itself again under dbus-run-session, as on a desktop (without a bus, Qt's
 // accessibility bridge spends time failing to reach one).
+#include "ResidentMemory.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -66,16 +68,6 @@ double median(std::vector<double> v)
         return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-long residentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
 }
 
 // Starts args in dir, its output thrown away; 0 when it cannot start.
