@@ -168,16 +168,23 @@ void typeIntoStartedProgram(KeyTargetWatch &watch, const QString &name, const QS
         lostAfterBox = true;
         return false;
     };
+    const auto stopped = [](SendKeysEnd end) {
+        return end == SendKeysEnd::TargetLost || end == SendKeysEnd::KeyNotSent;
+    };
     SendKeysEnd end = SendKeysToTarget(keys, true, regain);
-    if (end != SendKeysEnd::TargetLost) {
+    if (!stopped(end)) {
         platform().sleep(kBeforeEnterMs);
         end = SendKeysToTarget(QStringLiteral("~"), true, regain);
     }
-    if (end != SendKeysEnd::TargetLost)
+    if (!stopped(end))
         return;
     QString why;
     if (!platform().topLevelWindows().contains(target))
         why = QStringLiteral("sa fenêtre s'est fermée");
+    else if (end == SendKeysEnd::KeyNotSent)
+        // The character is not named: it may belong to a password.
+        why = QStringLiteral("un caractère sans touche sur ce clavier n'a pas pu être tapé de façon sûre "
+                             "(sa fenêtre n'a pas confirmé qu'elle connaissait la touche prêtée pour lui)");
     else if (platform().activeWindow() == 0 && platform().isWaylandSession())
         why = QStringLiteral("la fenêtre active ne peut pas recevoir de touches du menu (ce n'est pas une fenêtre X11)");
     else if (lostAfterBox)
