@@ -7,6 +7,7 @@
 #include "ui/EntryList.h"
 #include "ui/ElidedToolButton.h"
 #include "ui/EntryViews.h"
+#include "ui/LazyMenu.h"
 
 #include <QRect>
 #include <QSet>
@@ -124,11 +125,12 @@ public:
     QAction *MenuItem30 = nullptr; // Chemin de l'application Tarvik
     QAction *MenuItem19 = nullptr; // Chemin du programme appelé
 
-    QMenu *Popup_Tarvik = nullptr;
-    QMenu *Popup_btn1 = nullptr;
-    QMenu *Popup_AIDE = nullptr;
-    QMenu *Popup_DOSSIERS = nullptr;
-    QMenu *PopupCHeck = nullptr;
+    // Built the first time they are opened or asked for.
+    LazyMenu Popup_Tarvik;
+    LazyMenu Popup_btn1;
+    LazyMenu Popup_AIDE;
+    LazyMenu Popup_DOSSIERS;
+    LazyMenu PopupCHeck;
 
     // ---- start-up (Unit1.cpp) ---------------------------------------------
     void FormCreate();

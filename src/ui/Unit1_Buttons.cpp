@@ -1,6 +1,8 @@
 // The button bar: creating buttons, opening sub-menus, editing buttons.
 #include "ui/Unit1.h"
 
+#include "ui/BarButton.h"
+
 #include "lib/MenuFiles.h"
 #include "lib/Orvo_Dialogs.h"
 #include "lib/Orvo_ini.h"
@@ -85,7 +87,7 @@ QPushButton *TForm1::Button_Create(const QString &Button_CAPTION)
 {
     if (upperAscii(Button_CAPTION) == QLatin1String("FERMER"))
         return nullptr;
-    auto *button = new QPushButton(Panel_boutons);
+    auto *button = new BarButton(Panel_boutons);
     int n = Compte_BOUTONS();
     // A number that no button of the bar carries, so names never clash after a deletion.
     while (Panel_boutons->findChild<QPushButton *>(QStringLiteral("BTN_%1").arg(n), Qt::FindDirectChildrenOnly))
