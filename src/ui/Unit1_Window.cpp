@@ -2,7 +2,7 @@
 #include "ui/Unit1.h"
 
 #include "lib/Orvo_LISTES.h"
-#include "lib/Orvo_ini.h"
+#include "lib/WindowFrame.h"
 #include "platform/Errors.h"
 
 #include <QAction>
