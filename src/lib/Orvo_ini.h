@@ -10,6 +10,7 @@
 #include "lib/OptionMarks.h"
 #include "lib/ProgramPaths.h"
 #include "lib/TextRules.h"
+#include "lib/WindowFrame.h"
 #include "lib/WindowPosition.h"
 
 #include <QString>

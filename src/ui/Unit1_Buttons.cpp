@@ -4,7 +4,6 @@
 #include "lib/MenuFiles.h"
 #include "lib/Orvo_Dialogs.h"
 #include "lib/Orvo_ini.h"
-#include "lib/WindowFrame.h"
 #include "platform/Errors.h"
 
 #include <QApplication>
