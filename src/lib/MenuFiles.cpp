@@ -1,6 +1,6 @@
 #include "lib/MenuFiles.h"
 
-#include "lib/Orvo_ini.h"
+#include "lib/ProgramPaths.h"
 
 namespace tarvik {
 

@@ -1,8 +1,9 @@
 #include "lib/Orvo_LISTES.h"
 
+#include "lib/TextRules.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QCollator>
 #include <QString>
 #include <algorithm>
 #include <numeric>
@@ -26,12 +27,7 @@ int CountJvChecked(const QAbstractItemView &list)
 
 int compareTypes(const QString &a, const QString &b)
 {
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b);
+    return collate(a, b);
 }
 
 namespace {

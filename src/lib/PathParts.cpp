@@ -1,6 +1,6 @@
 #include "lib/PathParts.h"
 
-#include "lib/Orvo_ini.h"
+#include "lib/TextRules.h"
 
 namespace tarvik {
 

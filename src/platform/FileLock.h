@@ -17,6 +17,8 @@ public:
         bool readWrite = false;       // fd() may be written
         unsigned permissions = 0666;  // of a created file, before the umask
         bool followLinks = true;      // false: a symbolic link is refused
+        bool writeOnly = false;       // fd() may be written, never read (wins over readWrite)
+        bool regularOnly = false;     // anything but a regular file is refused (OpenFailed)
     };
     enum class Status { Locked, Missing, OpenFailed, LockFailed, KeptMoving };
 

@@ -190,4 +190,10 @@ void LineList::saveToFile(const QString &path, Durability durability) const
     writeWholeFile(path, encodeLines(lines, encodingForSave(lines, encoding)), durability);
 }
 
+QString temporaryPathFor(const QString &target)
+{
+    const qsizetype slash = target.lastIndexOf(u'/');
+    return target.left(slash + 1) + u'.' + target.mid(slash + 1) + QStringLiteral(".tarvik-tmp");
+}
+
 } // namespace tarvik

@@ -62,5 +62,9 @@ QByteArray readWholeFile(const QString &path);
 // Replaces a file whole (temporary file, flush, rename), or the file a
 // symbolic link names; throws FileError with the French message.
 void writeWholeFile(const QString &path, const QByteArray &bytes, Durability durability = Durability::Durable);
+// The one temporary file a replacement of target goes through,
+// ".NAME.tarvik-tmp" beside it ("/" separators): a save that was killed
+// leaves at most that one file, which the next save of target takes over.
+QString temporaryPathFor(const QString &target);
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 #include "ui/EntryList.h"
 
-#include <QCollator>
+#include "lib/TextRules.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -8,12 +9,7 @@ namespace tarvik {
 
 int compareText(const QString &a, const QString &b)
 {
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    const int r = collator.compare(a, b);
+    const int r = collate(a, b);
     return r != 0 ? r : QString::compare(a, b, Qt::CaseInsensitive);
 }
 

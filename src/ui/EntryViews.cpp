@@ -1,7 +1,5 @@
 #include "ui/EntryViews.h"
 
-#include "lib/Orvo_ini.h"
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>

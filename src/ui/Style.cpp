@@ -13,7 +13,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 
-// The resources live in the static core library: they must be registered by hand.
+// The resources live in a static library (tarvik_ui): they must be registered by hand.
 static void initTarvikResources() { Q_INIT_RESOURCE(tarvik); }
 
 namespace tarvik {

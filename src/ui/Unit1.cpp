@@ -3,7 +3,11 @@
 #include "lib/ArgDorvex.h"
 #include "lib/MenuFiles.h"
 #include "lib/Orvo_Dialogs.h"
-#include "lib/Orvo_ini.h"
+#include "lib/OptionMarks.h"
+#include "lib/ProgramPaths.h"
+#include "lib/TextRules.h"
+#include "lib/WindowFrame.h"
+#include "lib/WindowPosition.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
@@ -75,7 +79,7 @@ void TForm1::FormCreate()
     _Instances_INI = App_Path() + QStringLiteral("MENUS.instances.ini");
     // The title is the menu name, by which the other menus find this one;
     // without a name the menu is named after the executable.
-    setWindowTitle(!nameArgument.isEmpty() ? nameArgument : ExtractNAME(platform().executablePath()));
+    setWindowTitle(!nameArgument.isEmpty() ? nameArgument : ExeName(true));
     // Settings and option marks are kept under the menu name.
     _INI_FILE = MenuFiles(MenuName()).settings();
 

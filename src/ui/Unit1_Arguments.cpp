@@ -5,7 +5,7 @@
 #include "lib/Cryptage.h"
 #include "lib/LaunchOptions.h"
 #include "lib/Orvo_Dialogs.h"
-#include "lib/Orvo_ini.h"
+#include "lib/IniValues.h"
 #include "platform/Dialogs.h"
 #include "ui/PASSWORD.h"
 

@@ -8,7 +8,7 @@
 #include "lib/Orvo_FILE.h"
 #include "lib/Orvo_WIN.h"
 #include "lib/PathParts.h"
-#include "lib/Orvo_ini.h"
+#include "lib/TextRules.h"
 #include "platform/Errors.h"
 
 #include <QAction>

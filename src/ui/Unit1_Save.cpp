@@ -5,7 +5,9 @@
 
 #include "lib/LaunchOptions.h"
 #include "lib/MenuFiles.h"
-#include "lib/Orvo_ini.h"
+#include "lib/IniSpacing.h"
+#include "lib/OptionMarks.h"
+#include "lib/WindowPosition.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"

@@ -4,7 +4,7 @@
 #include "ui/BarButton.h"
 
 #include "lib/Orvo_LISTES.h"
-#include "lib/Orvo_ini.h"
+#include "lib/WindowFrame.h"
 #include "platform/Errors.h"
 
 #include <QAction>

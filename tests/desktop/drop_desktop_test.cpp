@@ -8,6 +8,7 @@
 
 #include "DesktopSupport.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
@@ -29,6 +30,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -37,9 +39,40 @@ namespace {
 constexpr char kHelperVariable[] = "TARVIK_DRAG_SOURCE"; // "x,y" of the drop point on the root window
 constexpr char kFilesVariable[] = "TARVIK_DRAG_FILES";   // paths, one a line
 
+// Sees the target's XdndFinished: the target has read the dropped data and
+// the source may end.
+class DropFinished : public QAbstractNativeEventFilter {
+public:
+    DropFinished()
+    {
+        Display *dpy = XOpenDisplay(nullptr);
+        m_finished = dpy ? XInternAtom(dpy, "XdndFinished", False) : 0;
+        if (dpy)
+            XCloseDisplay(dpy);
+    }
+    bool seen = false;
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+            && static_cast<const xcb_client_message_event_t *>(message)->type == m_finished)
+            seen = true;
+        return false;
+    }
+
+private:
+    Atom m_finished = 0;
+};
+
 class DragSource : public QWidget {
 public:
-    DragSource(QList<QUrl> urls, QPoint target) : m_urls(std::move(urls)), m_target(target) {}
+    DragSource(QList<QUrl> urls, QPoint target) : m_urls(std::move(urls)), m_target(target)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(&m_finished);
+    }
+    ~DragSource() override { QCoreApplication::instance()->removeNativeEventFilter(&m_finished); }
     int result = 3;
 
 protected:
@@ -60,8 +93,13 @@ protected:
         result = action == Qt::IgnoreAction ? 2 : 0;
         // The drop only told the target where the data is: it reads the
         // paths from this client afterwards, as from a file manager that
-        // stays open.
-        QTimer::singleShot(3000, this, [this] { QCoreApplication::exit(result); });
+        // stays open, and says when it is done.
+        auto *done = new QTimer(this);
+        connect(done, &QTimer::timeout, this, [this] {
+            if (m_finished.seen)
+                QCoreApplication::exit(result);
+        });
+        done->start(10);
     }
 
 private:
@@ -82,6 +120,7 @@ private:
 
     QList<QUrl> m_urls;
     QPoint m_target, m_from;
+    DropFinished m_finished;
 };
 
 int runDragSource()

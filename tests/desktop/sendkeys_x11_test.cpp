@@ -128,6 +128,38 @@ protected:
         return s_editor->toPlainText();
     }
 
+    // The text one press of the key gives the editor, once it arrived
+    // (empty when nothing came within a second).
+    QString textOfKey(KeyCode key)
+    {
+        s_editor->clear();
+        XTestFakeKeyEvent(m_dpy, key, True, CurrentTime);
+        XTestFakeKeyEvent(m_dpy, key, False, CurrentTime);
+        XSync(m_dpy, False);
+        QElapsedTimer t;
+        t.start();
+        while (s_editor->toPlainText().isEmpty() && t.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
+        const QString text = s_editor->toPlainText();
+        s_editor->clear();
+        return text;
+    }
+
+    // setxkbmap returns once the server holds the new map; the editor reads
+    // it when the change reaches it. The probe key is pressed until the
+    // editor types the new layout's character with it.
+    bool waitForLayout(KeyCode probe, const QString &character)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000)
+            if (textOfKey(probe) == character)
+                return true;
+        return false;
+    }
+
     struct Layout {
         QString layout, variant, options;
     };
@@ -263,9 +295,13 @@ TEST_F(SendKeysX11, AzertyLayoutTypesAzerty)
     const Layout original = currentLayout();
     if (original.layout.isEmpty())
         GTEST_SKIP() << "setxkbmap is not available (package x11-xkb-utils)";
+    // The key of "q" on the layout the test started with gives "a" on AZERTY.
+    const KeyCode probe = XKeysymToKeycode(m_dpy, XK_q);
+    ASSERT_NE(probe, 0);
+    const QString originalCharacter = textOfKey(probe);
+    ASSERT_FALSE(originalCharacter.isEmpty()) << "the probe key typed nothing";
     ASSERT_NE(run({QStringLiteral("-layout"), QStringLiteral("fr")}), QStringLiteral("#failed"));
-    pumpFor(300); // the editor reads the new keymap
-    focusEditor();
+    ASSERT_TRUE(waitForLayout(probe, QStringLiteral("a"))) << "the editor never typed with the AZERTY layout";
     const TextCase cases[] = {
         {"azerty +(azerty) 1234567890", "azerty AZERTY 1234567890"},
         {"\xc3\xa9\xc3\xa8\xc3\xa7\xc3\xa0&@#[]|{{}x{}}", "\xc3\xa9\xc3\xa8\xc3\xa7\xc3\xa0&@#[]|{x}"},
@@ -284,7 +320,7 @@ TEST_F(SendKeysX11, AzertyLayoutTypesAzerty)
     if (!original.options.isEmpty())
         restore << QStringLiteral("-option") << QString() << QStringLiteral("-option") << original.options;
     EXPECT_NE(run(restore), QStringLiteral("#failed"));
-    pumpFor(300);
+    EXPECT_TRUE(waitForLayout(probe, originalCharacter)) << "the editor never typed with the first layout again";
     EXPECT_EQ(currentLayout().layout, original.layout);
 }
 

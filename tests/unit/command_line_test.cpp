@@ -1,6 +1,7 @@
 // Splitting of parameter strings, the quoted file of the start service, and
 // the desktop entry Exec lines with their field codes.
 
+#include "platform/linux/DesktopFiles.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/Platform.h"
 #include "QtPrinters.h"

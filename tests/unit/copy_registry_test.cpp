@@ -2,7 +2,7 @@
 // run (exited, killed, zombie, pid reused) and registrations made at once by
 // several processes.
 
-#include "platform/linux/CopyRegistry.h"
+#include "platform/CopyRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,6 +135,27 @@ TEST(CopyRegistry, RegisterAppendsInOrderAndUnregisterRemoves)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray::number(first.pid()) + ' '
                                   + QByteArray::number(CopyRegistry::processStartTime(first.pid())) + '\n');
+    file.close();
+
+    // The last copy to end leaves no file behind, and reading creates none.
+    registry.unregisterProcess(first.pid());
+    EXPECT_FALSE(QFile::exists(registry.filePath()));
+    EXPECT_TRUE(registry.processes().isEmpty());
+    EXPECT_FALSE(QFile::exists(registry.filePath()));
+}
+
+TEST(CopyRegistry, ACopyCountsAsTheFirstWhenTheRegistryCannotBeUsed)
+{
+    QTemporaryDir dir;
+    CopyRegistry usable(kExe, dir.path());
+    Child earlier;
+    ASSERT_EQ(usable.registerProcess(earlier.pid()), 0);
+    EXPECT_EQ(usable.registerCopy(getpid()), 1);
+
+    CopyRegistry unusable(kExe, dir.filePath("absent/folder"));
+    EXPECT_EQ(unusable.registerProcess(getpid()), -1);
+    EXPECT_EQ(unusable.registerCopy(getpid()), 0);
+    EXPECT_TRUE(unusable.processes().isEmpty());
 }
 
 TEST(CopyRegistry, CopiesThatNoLongerRunAreForgotten)

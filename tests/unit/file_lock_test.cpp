@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -75,6 +76,27 @@ TEST(FileLock, RefusesALinkWhenAskedTo)
     EXPECT_EQ(FileLock(link, FileLock::Mode::Exclusive, {.followLinks = false}).status(),
               FileLock::Status::OpenFailed);
     EXPECT_TRUE(FileLock(link, FileLock::Mode::Exclusive, {.followLinks = true}).locked());
+}
+
+TEST(FileLock, WriteOnlyAndRegularFilesOnlyWhenAskedTo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("written");
+    {
+        const FileLock writer(path, FileLock::Mode::Exclusive, {.writeOnly = true, .regularOnly = true});
+        ASSERT_TRUE(writer.locked());
+        EXPECT_EQ(::write(writer.fd(), "ab", 2), 2);
+        char c;
+        EXPECT_LT(::pread(writer.fd(), &c, 1, 0), 0) << "a write-only descriptor was readable";
+    }
+    EXPECT_EQ(QFile(path).size(), 2);
+
+    // A folder opens for reading, but is no file to hold.
+    EXPECT_TRUE(FileLock(dir.path(), FileLock::Mode::Shared, {.create = false}).locked());
+    const FileLock folder(dir.path(), FileLock::Mode::Shared, {.create = false, .regularOnly = true});
+    EXPECT_EQ(folder.status(), FileLock::Status::OpenFailed);
+    EXPECT_EQ(folder.error(), EISDIR);
+    EXPECT_EQ(folder.fd(), -1);
 }
 
 TEST(FileLock, AWaiterEndsHoldingTheFileThatReplacedTheLockedOne)

@@ -315,6 +315,25 @@ TEST_F(IniTest, PathsOfTheExecutable)
     EXPECT_EQ(Get_IniFileName(), "/home/jean/.local/share/tarvik/tarvik.INI");
     EXPECT_EQ(ExeName(true), "TARVIK");
     EXPECT_EQ(upperAscii("été"), "éTé");
+
+    // One rule for the executable's name, the one the title and the stored
+    // positions use: only "/" ends the folder, and a name that starts with
+    // its only dot keeps it (an empty name would head an unreadable "[]").
+    const struct {
+        const char *exe, *name, *ini;
+    } cases[] = {
+        {"/opt/menus/menu.v2.bin", "menu.v2", "/opt/menus/menu.v2.INI"},
+        {"/opt/menus/.tarvik", ".tarvik", "/opt/menus/.tarvik.INI"},
+        {"/opt/menus/a:b\\c", "a:b\\c", "/opt/menus/a:b\\c.INI"},
+        {"C:/Outils/Tarvik.exe", "Tarvik", "C:/Outils/Tarvik.INI"},
+    };
+    for (const auto &c : cases) {
+        os.exePath = QString::fromUtf8(c.exe);
+        os.appDir = os.exePath.left(os.exePath.lastIndexOf(u'/') + 1);
+        EXPECT_EQ(ExeName(false), QString::fromUtf8(c.name)) << c.exe;
+        EXPECT_EQ(ExeName(true), upperAscii(QString::fromUtf8(c.name))) << c.exe;
+        EXPECT_EQ(Get_IniFileName(), QString::fromUtf8(c.ini)) << c.exe;
+    }
 }
 
 TEST_F(IniTest, FileCutShortByANulIsReadButNeverWrittenBack)

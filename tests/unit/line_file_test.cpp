@@ -321,6 +321,21 @@ TEST(SystemError, EveryNumberReadsInFrench)
 // A save killed half-way leaves its temporary file; the next save of that
 // file takes it over, so nothing piles up, and files that merely look like
 // one are never touched. The file itself is always whole, old or new.
+TEST(LineFile, TheTemporaryFileSitsBesideItsTargetUnderOneName)
+{
+    const struct {
+        const char *target;
+        const char *temporary;
+    } cases[] = {
+        {"/home/u/menus/CRASH.MENU.INI", "/home/u/menus/.CRASH.MENU.INI.tarvik-tmp"},
+        {"C:/Outils/Tarvik/Tarvik.INI", "C:/Outils/Tarvik/.Tarvik.INI.tarvik-tmp"},
+        {"/run/user/1000/tarvik-copies-0123.lst", "/run/user/1000/.tarvik-copies-0123.lst.tarvik-tmp"},
+        {"sans dossier.txt", ".sans dossier.txt.tarvik-tmp"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(temporaryPathFor(QString::fromUtf8(c.target)), QString::fromUtf8(c.temporary)) << c.target;
+}
+
 TEST(LineFile, TheNextSaveTakesOverWhatAKilledSaveLeft)
 {
 #ifdef Q_OS_WIN

@@ -19,7 +19,7 @@ TEST(Win32Platform, RunsOnWindowsOnly)
 #include "platform/FileLock.h"
 #include "platform/LineFile.h"
 #include "platform/MenusFolder.h"
-#include "platform/win32/Win32CopyRegistry.h"
+#include "platform/CopyRegistry.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32Windows.h"
 
@@ -284,12 +284,11 @@ TEST(Win32Platform, WindowsOfThisProgramTheirTitlesAndCloseRequests)
 TEST(Win32CopyRegistry, OrderOnceEachAndCopiesThatEndedForgotten)
 {
     QTemporaryDir dir;
-    win32::CopyRegistry registry(QStringLiteral("C:/Outils/Tarvik.exe"), dir.path());
+    CopyRegistry registry(QStringLiteral("C:/Outils/Tarvik.exe"), dir.path());
     // The same executable however its path is written: one registry.
-    win32::CopyRegistry sameExe(QStringLiteral("c:\\OUTILS\\tarvik.EXE"), dir.path());
+    CopyRegistry sameExe(QStringLiteral("c:\\OUTILS\\tarvik.EXE"), dir.path());
     EXPECT_EQ(registry.filePath(), sameExe.filePath());
-    EXPECT_EQ(registry.mutexName(), sameExe.mutexName());
-    EXPECT_NE(registry.filePath(), win32::CopyRegistry(QStringLiteral("C:/Autres/tarvik.exe"), dir.path()).filePath());
+    EXPECT_NE(registry.filePath(), CopyRegistry(QStringLiteral("C:/Autres/tarvik.exe"), dir.path()).filePath());
 
     const qint64 self = GetCurrentProcessId();
     Child child;

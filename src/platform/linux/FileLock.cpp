@@ -15,8 +15,8 @@ namespace tarvik {
 FileLock::FileLock(const QString &path, Mode mode, Options options)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int flags = (options.readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | (options.create ? O_CREAT : 0)
-        | (options.followLinks ? 0 : O_NOFOLLOW);
+    const int access = options.writeOnly ? O_WRONLY : options.readWrite ? O_RDWR : O_RDONLY;
+    const int flags = access | O_CLOEXEC | (options.create ? O_CREAT : 0) | (options.followLinks ? 0 : O_NOFOLLOW);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const int fd = ::open(native.constData(), flags, options.permissions);
         if (fd < 0) {
@@ -34,10 +34,18 @@ FileLock::FileLock(const QString &path, Mode mode, Options options)
             m_status = Status::LockFailed;
             return;
         }
+        // The name must still lead to the locked file, and by the same way:
+        // without links when links are refused.
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 && held.st_dev == named.st_dev
-            && held.st_ino == named.st_ino) {
+        const int namedOk = options.followLinks ? ::stat(native.constData(), &named) : ::lstat(native.constData(), &named);
+        if (::fstat(fd, &held) == 0 && namedOk == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            if (options.regularOnly && !S_ISREG(held.st_mode)) {
+                ::close(fd);
+                m_error = EISDIR;
+                m_status = Status::OpenFailed;
+                return;
+            }
             m_fd = fd;
             m_status = Status::Locked;
             return;

@@ -1,7 +1,6 @@
 #include "platform/linux/KeyTable.h"
 
 #include "platform/Keyboard.h"
-#include "platform/PrivateVirtualKeys.h"
 
 #include <algorithm>
 #include <bit>
@@ -211,8 +210,8 @@ KeyBinding KeyTable::modifierKey(quint32 ks, unsigned mask) const
 
 KeyBinding KeyTable::resolve(quint8 vk, bool extended) const
 {
-    if (m_slots.contains(vk))
-        return m_slots.value(vk);
+    if (const KeyBinding *slot = m_slots.valueOf(vk))
+        return *slot;
     if (vk >= 'A' && vk <= 'Z')
         return anyLevelKey(XK_a + (vk - 'A'));
     if (vk >= '0' && vk <= '9')
@@ -306,30 +305,6 @@ KeyBinding KeyTable::resolve(quint8 vk, bool extended) const
     }
 }
 
-// A private virtual key for a binding, kept for the sequence; the oldest one
-// is reused when the pool runs out (the player presses a key right after
-// asking for it).
-quint8 KeyTable::slotFor(const QString &key, const KeyBinding &binding, const std::function<bool(quint8)> &isPressed)
-{
-    const auto it = m_slotOf.constFind(key);
-    if (it != m_slotOf.cend())
-        return *it;
-    const QList<quint8> &pool = privateVirtualKeys();
-    quint8 vk = pool.at(m_nextSlot % pool.size());
-    for (int tries = 0; tries < pool.size() && isPressed(vk); ++tries)
-        vk = pool.at(++m_nextSlot % pool.size());
-    ++m_nextSlot;
-    for (auto old = m_slotOf.begin(); old != m_slotOf.end(); ++old) {
-        if (*old == vk) {
-            m_slotOf.erase(old);
-            break;
-        }
-    }
-    m_slots.insert(vk, binding);
-    m_slotOf.insert(key, vk);
-    return vk;
-}
-
 quint16 KeyTable::vkKeyScan(QChar ch, const std::function<bool()> &sparesAvailable,
                             const std::function<bool(quint8)> &isPressed)
 {
@@ -359,14 +334,14 @@ quint16 KeyTable::vkKeyScan(QChar ch, const std::function<bool()> &sparesAvailab
                 return shiftBits | natural;
         }
         const QString key = QStringLiteral("k%1:%2").arg(p.keycode).arg(p.extraMods);
-        return shiftBits | slotFor(key, bindingFor(p), isPressed);
+        return shiftBits | m_slots.take(key, bindingFor(p), isPressed);
     }
     const auto [plain, shifted] = spareSymbols(c);
     if (!plain || !sparesAvailable())
         return INVALIDKEY;
     const QString key = QStringLiteral("s%1").arg(static_cast<qulonglong>(plain));
     const quint16 shiftBits = shifted && ucsToKeysym(c) == shifted ? (VKKEYSCANSHIFTON << 8) : 0;
-    return shiftBits | slotFor(key, spareBinding(plain, shifted), isPressed);
+    return shiftBits | m_slots.take(key, spareBinding(plain, shifted), isPressed);
 }
 
 // The server gives a one-symbol key of a letter both cases (lower

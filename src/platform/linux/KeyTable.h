@@ -4,6 +4,8 @@
 // here talks to an X server: the layout is read elsewhere, and the table can
 // be built from a hand-made one.
 
+#include "platform/PrivateVirtualKeys.h"
+
 #include <QChar>
 #include <QHash>
 #include <QList>
@@ -95,7 +97,6 @@ private:
     KeyBinding plainKey(quint32 plain, quint32 shifted = 0) const;
     KeyBinding anyLevelKey(quint32 ks) const;
     KeyBinding modifierKey(quint32 ks, unsigned mask) const;
-    quint8 slotFor(const QString &key, const KeyBinding &binding, const std::function<bool(quint8)> &isPressed);
 
     KeysymCase m_keysymCase = nullptr;
     unsigned m_unusableMods = 0;
@@ -106,9 +107,7 @@ private:
     QHash<quint32, Placement> m_symbols;  // best key for each keysym
     QHash<char32_t, Placement> m_chars;   // best key for each character
 
-    QHash<quint8, KeyBinding> m_slots;    // private virtual key -> binding
-    QHash<QString, quint8> m_slotOf;      // binding key -> private virtual key
-    int m_nextSlot = 0;
+    PrivateKeyPool<QString, KeyBinding> m_slots; // by binding key ("k<keycode>:<mods>", "s<keysym>")
 };
 
 } // namespace tarvik

@@ -264,13 +264,7 @@ QRect LinuxPlatform::workArea()
     return QRect(0, 0, 1024, 768);
 }
 
-int LinuxPlatform::registerCopy()
-{
-    const int position = m_copies->registerProcess(getpid());
-    // A registry that cannot be used (no runtime folder) must not keep the
-    // program from starting: the copy then counts as the first.
-    return position < 0 ? 0 : position;
-}
+int LinuxPlatform::registerCopy() { return m_copies->registerCopy(getpid()); }
 
 void LinuxPlatform::unregisterCopy() { m_copies->unregisterProcess(getpid()); }
 

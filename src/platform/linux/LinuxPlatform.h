@@ -6,7 +6,7 @@
 // X connection at their first use, so the QApplication must exist by then and
 // outlive the back-end's last window call.
 
-#include "platform/linux/CopyRegistry.h"
+#include "platform/CopyRegistry.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/Platform.h"
 #include "platform/linux/X11Windows.h"

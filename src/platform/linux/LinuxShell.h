@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace tarvik {
 
@@ -24,38 +23,11 @@ QString unquoteShellFile(const QString &file);
 // ("https://…", "mailto:…", "www.…"), not a local path.
 bool looksLikeUrl(const QString &text);
 
-// The [Desktop Entry] group of a .desktop file, with the string escapes
-// (\s \n \t \r \\) already undone.
-struct DesktopEntry {
-    QString type;
-    QString exec;
-    QString name;
-    QString icon;
-    QString url;
-    QString path; // working directory
-    bool terminal = false; // Terminal=true: the program runs in a terminal window
-};
-std::optional<DesktopEntry> readDesktopEntry(const QString &fileName);
-
-// Expands an Exec value into the program and its arguments by the desktop
-// entry rules: double quotes group and, inside them, a backslash escapes the
-// next character; %f %F %u %U receive the files (or vanish), %i gives
-// "--icon <icon>", %c the name, %k the entry's own path, %% a literal %, other
-// field codes vanish. Files passed to an Exec line without a file field code
-// are appended, so a command line given with the entry still reaches the
-// program. Empty on a quoting error or an empty command.
-std::optional<QStringList> expandDesktopExec(const QString &exec, const QStringList &files,
-                                             const QString &name, const QString &icon,
-                                             const QString &location);
-
 // The command that shows a program in the user's terminal emulator, to which
 // the program and its arguments are appended: the system's choice
 // (x-terminal-emulator), else $TERMINAL (which may carry options), else
 // xterm, each followed by "-e". Empty when none of them is installed.
 QStringList terminalCommand();
-
-// The URL= value of the [InternetShortcut] group of a .url file; empty when none.
-QString readInternetShortcutUrl(const QString &fileName);
 
 // Starts program (an absolute path, or a name looked up in PATH) detached from
 // this process, in directory when it is not empty, as the leader of a session

@@ -10,6 +10,7 @@
 #include "platform/LineFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/SystemError.h"
 
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,53 +34,6 @@ QString finalTarget(const QString &path)
     for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info.isSymLink() ? path : info.filePath();
-}
-
-QString temporaryPathFor(const QString &target)
-{
-    const qsizetype slash = target.lastIndexOf(u'/');
-    return target.left(slash + 1) + u'.' + target.mid(slash + 1) + QStringLiteral(".tarvik-tmp");
-}
-
-int lockExclusive(int fd)
-{
-    int result;
-    do
-        result = ::flock(fd, LOCK_EX);
-    while (result != 0 && errno == EINTR);
-    return result;
-}
-
-// The temporary file opened and locked, and still the one its name gives:
-// a save that held it before may have renamed it onto its target meanwhile.
-int openTemporary(const QByteArray &temporary, int *error)
-{
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0) {
-            *error = errno;
-            return -1;
-        }
-        if (lockExclusive(fd) != 0) {
-            *error = errno;
-            ::close(fd);
-            return -1;
-        }
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && ::lstat(temporary.constData(), &named) == 0 && held.st_dev == named.st_dev
-            && held.st_ino == named.st_ino) {
-            if (!S_ISREG(held.st_mode)) {
-                ::close(fd);
-                *error = EISDIR;
-                return -1;
-            }
-            return fd;
-        }
-        ::close(fd);
-    }
-    *error = EAGAIN;
-    return -1;
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -154,16 +107,19 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, Durability dur
     if (targetExists && S_ISDIR(existing.st_mode))
         throw cannotCreate(EISDIR);
 
-    const QByteArray temporary = QFile::encodeName(temporaryPathFor(target));
-    int error = 0;
-    const int fd = openTemporary(temporary, &error);
-    if (fd < 0)
-        throw cannotCreate(error);
+    // The temporary file, locked, and still the one its name gives: a save
+    // that held it before may have renamed it onto its target meanwhile.
+    const QString temporaryPath = temporaryPathFor(target);
+    const FileLock turn(temporaryPath, FileLock::Mode::Exclusive,
+                        {.create = true, .followLinks = false, .writeOnly = true, .regularOnly = true});
+    if (!turn.locked())
+        throw cannotCreate(turn.status() == FileLock::Status::KeptMoving ? EAGAIN : turn.error());
+    const QByteArray temporary = QFile::encodeName(temporaryPath);
+    const int fd = turn.fd();
     // From here on the temporary file is ours alone: written, then renamed
     // onto the target, or removed.
     const auto fail = [&](int why) {
         ::unlink(temporary.constData());
-        ::close(fd);
         return cannotWrite(why);
     };
     if (::ftruncate(fd, 0) != 0)
@@ -180,7 +136,6 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, Durability dur
         throw fail(errno);
     if (std::rename(temporary.constData(), nativeTarget.constData()) != 0)
         throw fail(errno);
-    ::close(fd);
 }
 
 } // namespace tarvik

@@ -1,7 +1,5 @@
 #include "platform/win32/Win32Keyboard.h"
 
-#include "platform/PrivateVirtualKeys.h"
-
 #include <windows.h>
 
 namespace tarvik::win32 {
@@ -23,9 +21,7 @@ bool isDeadKey(quint8 vk) { return (MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR) & 0x800
 
 void Win32Keyboard::beginSequence()
 {
-    m_characterOf.clear();
-    m_privateKeyOf.clear();
-    m_nextPrivate = 0;
+    m_privateKeys.clear();
 }
 
 bool Win32Keyboard::targetHasKeyboard()
@@ -38,8 +34,8 @@ bool Win32Keyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
     // Releases always go out, so that no key is left down.
     if (!(flags & KEYEVENTF_KEYUP) && !targetHasKeyboard())
         return false;
-    const auto character = m_characterOf.constFind(vk);
-    if (character == m_characterOf.cend()) {
+    const char16_t *character = m_privateKeys.valueOf(vk);
+    if (!character) {
         keybd_event(vk, scan, flags, 0);
         return true;
     }
@@ -60,29 +56,12 @@ quint16 Win32Keyboard::vkKeyScan(QChar ch)
         if ((shifts & ~kPressableShifts) == 0 && (shifts & kAltGr) != kAltGr && !isDeadKey(vk))
             return quint16(key);
     }
-    return privateKeyFor(ch.unicode());
-}
-
-quint8 Win32Keyboard::privateKeyFor(char16_t ch)
-{
-    const auto known = m_privateKeyOf.constFind(ch);
-    if (known != m_privateKeyOf.cend())
-        return *known;
-    // The player presses and releases a character's key right after asking
-    // for it: once the pool has gone round, the oldest code is free again.
-    const QList<quint8> &pool = privateVirtualKeys();
-    const quint8 vk = pool.at(m_nextPrivate++ % pool.size());
-    const auto previous = m_characterOf.constFind(vk);
-    if (previous != m_characterOf.cend())
-        m_privateKeyOf.remove(*previous);
-    m_characterOf.insert(vk, ch);
-    m_privateKeyOf.insert(ch, vk);
-    return vk;
+    return m_privateKeys.take(ch.unicode(), ch.unicode());
 }
 
 unsigned Win32Keyboard::mapVirtualKey(unsigned vk)
 {
-    return m_characterOf.contains(quint8(vk)) ? 0 : MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    return m_privateKeys.valueOf(quint8(vk)) ? 0 : MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
 }
 
 bool Win32Keyboard::numLockOn() { return (GetKeyState(VK_NUMLOCK) & 1) != 0; }

@@ -10,8 +10,7 @@
 // so it still arrives whole.
 
 #include "platform/Keyboard.h"
-
-#include <QHash>
+#include "platform/PrivateVirtualKeys.h"
 
 namespace tarvik::win32 {
 
@@ -30,12 +29,8 @@ public:
     void processOwnKeyboardMessages() override;
 
 private:
-    quint8 privateKeyFor(char16_t ch);
-
     quint64 m_target = 0;
-    QHash<quint8, char16_t> m_characterOf; // private virtual key -> character
-    QHash<char16_t, quint8> m_privateKeyOf;
-    int m_nextPrivate = 0;
+    PrivateKeyPool<char16_t, char16_t> m_privateKeys; // each sends its character
 };
 
 } // namespace tarvik::win32

@@ -315,13 +315,7 @@ QRect Win32Platform::workArea()
     return toLogical(rect);
 }
 
-int Win32Platform::registerCopy()
-{
-    const int position = m_copies->registerProcess(GetCurrentProcessId());
-    // A registry that cannot be used must not keep the program from
-    // starting: the copy then counts as the first.
-    return position < 0 ? 0 : position;
-}
+int Win32Platform::registerCopy() { return m_copies->registerCopy(GetCurrentProcessId()); }
 
 void Win32Platform::unregisterCopy() { m_copies->unregisterProcess(GetCurrentProcessId()); }
 

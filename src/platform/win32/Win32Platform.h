@@ -5,7 +5,7 @@
 // are turned native where a Windows service reads them.
 
 #include "platform/Platform.h"
-#include "platform/win32/Win32CopyRegistry.h"
+#include "platform/CopyRegistry.h"
 
 #include <memory>
 

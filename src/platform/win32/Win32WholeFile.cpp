@@ -25,12 +25,6 @@ namespace {
 
 std::wstring native(const QString &path) { return QDir::toNativeSeparators(path).toStdWString(); }
 
-QString temporaryPathFor(const QString &target)
-{
-    const qsizetype slash = target.lastIndexOf(u'/');
-    return target.left(slash + 1) + u'.' + target.mid(slash + 1) + QStringLiteral(".tarvik-tmp");
-}
-
 bool isDirectory(const std::wstring &path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
