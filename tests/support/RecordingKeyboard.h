@@ -39,6 +39,8 @@ public:
     QList<quint64> targetsSet;
     bool focusInTarget = true;
     int heldBack = 0;
+    // What refusal() answers for every window.
+    QString refusalText;
     // Runs after every event that went out (a test moves the focus here).
     std::function<void(RecordingKeyboard &)> afterEvent;
 
@@ -52,6 +54,7 @@ public:
     void endSequence() override { ++endCalls; }
     void setTargetWindow(quint64 window) override;
     bool targetHasKeyboard() override { return target == 0 || focusInTarget; }
+    QString refusal(quint64) override { return refusalText; }
     bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override;
     quint16 vkKeyScan(QChar ch) override;
     unsigned mapVirtualKey(unsigned vk) override;
