@@ -1,6 +1,8 @@
 // The window's layout, its reaction to the options, resizing and keys.
 #include "ui/Unit1.h"
 
+#include "ui/LaunchWait.h"
+
 #include "lib/Orvo_LISTES.h"
 #include "lib/Orvo_ini.h"
 #include "platform/Errors.h"
@@ -177,6 +179,13 @@ void TForm1::FormResize()
 void TForm1::FormKeyUp(QKeyEvent *event)
 {
     event->ignore();
+    // While a launch waits for its program's window, Escape cancels the wait
+    // and leaves the menu open.
+    if (event->key() == Qt::Key_Escape && m_launchWait) {
+        event->accept();
+        m_launchWait->cancel();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && chk_CloseWithEsc->isChecked()) {
         event->accept();
         close();
