@@ -3,7 +3,7 @@
 // confirmation, the pauses and the keys typed, in the order they happen;
 // the walk over the checked entries.
 
-#include "RecordingKeyboard.h"
+#include "TimelineKeyboard.h"
 #include "QtPrinters.h"
 #include "UiTestSupport.h"
 
@@ -53,23 +53,6 @@ public:
         if (onSleep)
             onSleep(milliseconds);
     }
-};
-
-// Key events land in the platform's call list, so pauses and keys share one timeline.
-class TimelineKeyboard : public RecordingKeyboard {
-public:
-    explicit TimelineKeyboard(TestPlatform &p) : m_platform(p) {}
-    bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override
-    {
-        if (!RecordingKeyboard::keybdEvent(vk, scan, flags))
-            return false;
-        m_platform.calls.push_back({QStringLiteral("Key"),
-                                    {QString::number(vk), QString::number(flags & KEYEVENTF_KEYUP ? 0 : 1)}});
-        return true;
-    }
-
-private:
-    TestPlatform &m_platform;
 };
 
 // Close events of the window, into the same timeline.
@@ -208,6 +191,16 @@ protected:
     }
 
     QStringList dialogTexts() const { return dialogs.texts(); }
+
+    // Runs `at` after each slice of a wait for a window (25 ms each), with
+    // the slice's number from 1.
+    void onWaitSlice(const std::function<void(int slice)> &at)
+    {
+        sys.onSleep = [at, slices = 0](int ms) mutable {
+            if (ms == 25)
+                at(++slices);
+        };
+    }
 
     LaunchPlatform sys; // installed over the fixture's platform for the test's life
     TimelineKeyboard keyboard{sys};
@@ -859,13 +852,9 @@ TEST_F(Launch, TheMenuLivesWhileItWaitsAndSaysWhatFor)
     ASSERT_FALSE(f.chk_AffStatus->isChecked());
     ASSERT_TRUE(f.StatusBar1->isHidden());
     sys.active = kOtherMenu;
-    int slices = 0;
     bool sawWait = false;
-    sys.onSleep = [&](int ms) {
-        if (ms != 25)
-            return;
-        ++slices;
-        if (slices == 100) {
+    onWaitSlice([&](int slice) {
+        if (slice == 100) {
             // Four seconds in: the status line shows, the pointer says a
             // program is starting, and the menu handles what comes.
             sawWait = f.StatusBar1->isVisible() && f.cursor().shape() == Qt::BusyCursor;
@@ -874,9 +863,9 @@ TEST_F(Launch, TheMenuLivesWhileItWaitsAndSaysWhatFor)
             QMetaObject::invokeMethod(
                 &f, [this] { sys.calls.push_back({QStringLiteral("Mark"), {}}); }, Qt::QueuedConnection);
         }
-        if (slices == 320) // eight seconds after the start's pause
+        if (slice == 320) // eight seconds after the start's pause
             sys.active = kStartedWindow;
-    };
+    });
     f.RunOneExecute();
     EXPECT_TRUE(sawWait);
     EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000", "Wait 2500", "Mark",
@@ -918,21 +907,17 @@ TEST_F(Launch, EscapeOrClosingTheMenuCancelsTheWaitWithNothingTyped)
         f.chk_CloseWithEsc->setChecked(true);
         f.chk_MINIMIZE->setChecked(!c.closing);
         sys.active = kOtherMenu;
-        int slices = 0;
-        sys.onSleep = [&](int ms) {
-            if (ms != 25)
-                return;
-            ++slices;
-            if (slices == 40) {
+        onWaitSlice([&](int slice) {
+            if (slice == 40) {
                 if (c.closing)
                     f.close();
                 else
                     QCoreApplication::postEvent(focusOf(f), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape,
                                                                           Qt::NoModifier));
             }
-            if (slices == 60)
+            if (slice == 60)
                 sys.active = kStartedWindow; // too late
-        };
+        });
         if (c.walk)
             f.RunAllExecute();
         else
@@ -958,19 +943,15 @@ TEST_F(Launch, ASecondLaunchDuringAWaitIsRefusedAndTheFirstGetsItsKeys)
     TForm1 &f = menu({"a.sh", "b.sh"}, {0, 1});
     storePassword(QStringLiteral("a.sh"), QStringLiteral("Pw"));
     sys.active = kOtherMenu;
-    int slices = 0;
-    sys.onSleep = [&](int ms) {
-        if (ms != 25)
-            return;
-        ++slices;
-        if (slices == 20) {
+    onWaitSlice([&](int slice) {
+        if (slice == 20) {
             f.ValueListEditor1->setRow(1);
             f.RunOneExecute(); // F5 or a double-click
             f.RunAllExecute(); // Ctrl+F5
         }
-        if (slices == 40)
+        if (slice == 40)
             sys.active = kStartedWindow;
-    };
+    });
     f.ValueListEditor1->setRow(0);
     f.RunOneExecute();
     EXPECT_EQ(timeline(), (QStringList{started("a.sh"), "Sleep 1000", "Wait 1000", "Type Pw", "Sleep 500", "Type ~"}));

@@ -6,8 +6,8 @@
 #include "lib/TypeIntoTarget.h"
 
 #include "QtPrinters.h"
-#include "RecordingKeyboard.h"
 #include "TestPlatform.h"
+#include "TimelineKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -140,22 +140,6 @@ protected:
         flush();
         return out;
     }
-
-    class TimelineKeyboard : public RecordingKeyboard {
-    public:
-        explicit TimelineKeyboard(TestPlatform &p) : m_platform(p) {}
-        bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override
-        {
-            if (!RecordingKeyboard::keybdEvent(vk, scan, flags))
-                return false;
-            m_platform.calls.push_back({QStringLiteral("Key"), {QString::number(vk),
-                                                                 (flags & KEYEVENTF_KEYUP) ? "0" : "1"}});
-            return true;
-        }
-
-    private:
-        TestPlatform &m_platform;
-    };
 
     TestPlatform sys;
     TimelineKeyboard keyboard{sys};
