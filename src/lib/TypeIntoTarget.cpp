@@ -46,10 +46,9 @@ std::variant<WindowHandle, TypingResult> waitForTarget(KeyTargetWatch &watch, co
             // The X focus follows the window manager's activation closely:
             // a target is taken once it also holds the keyboard.
             keyboard().setTargetWindow(target);
-            const bool holds = keyboard().targetHasKeyboard();
-            keyboard().setTargetWindow(0);
-            if (holds)
+            if (keyboard().targetHasKeyboard())
                 return target;
+            keyboard().setTargetWindow(0);
         }
         const KeyTargetFacts &facts = watch.facts();
         if (watch.activeHiddenFromX()) {
@@ -158,11 +157,11 @@ TypingResult TypeIntoTarget(KeyTargetWatch &watch, const QString &program, const
     if (const auto *why = std::get_if<TypingResult>(&found))
         return *why;
     const WindowHandle target = std::get<WindowHandle>(found);
+    const TargetScope scope(target);
     const QString refusal = keyboard().refusal(target);
     if (!refusal.isEmpty())
         return nothingTyped(Reason::Refused, refusal);
 
-    const TargetScope scope(target);
     bool lostAfterBox = false;
     const auto regain = [&] {
         if (giveKeyboardBack(target))
