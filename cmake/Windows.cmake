@@ -5,7 +5,7 @@
 
 # Tests of the Linux back-ends, and the desktop tests, which drive an X server.
 set(TARVIK_LINUX_ONLY_TESTS_REGEX
-    "/tests/(unit/(command_line|copy_registry|file_lock|key_table|linux_files|process_executable)_test\\.cpp|desktop/.*|support/DesktopSupport\\.(cpp|h))$")
+    "/tests/(unit/(command_line|copy_registry|file_lock|key_table|linux_files|process_executable)_test\\.cpp|desktop/.*|support/(DesktopSupport|TypingClients)\\.(cpp|h))$")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 

@@ -139,6 +139,11 @@ QString TypingResult::message(const QString &program) const
     QString why;
     switch (reason) {
     case Reason::WindowClosed: why = QStringLiteral("sa fenêtre s'est fermée"); break;
+    case Reason::KeyNotSent:
+        // The character is not named: it may belong to a password.
+        why = QStringLiteral("un caractère sans touche sur ce clavier n'a pas pu être tapé de façon sûre (sa fenêtre "
+                             "n'a pas confirmé qu'elle connaissait la touche prêtée pour lui)");
+        break;
     case Reason::HiddenFromX: why = notX11; break;
     case Reason::NotBackAfterBox: why = QStringLiteral("sa fenêtre n'a pas repris le clavier après le message"); break;
     default: why = QStringLiteral("le clavier est passé à une autre fenêtre"); break;
@@ -169,16 +174,21 @@ TypingResult TypeIntoTarget(KeyTargetWatch &watch, const QString &program, const
         lostAfterBox = true;
         return false;
     };
+    const auto stopped = [](SendKeysEnd end) {
+        return end == SendKeysEnd::TargetLost || end == SendKeysEnd::KeyNotSent;
+    };
     SendKeysEnd end = SendKeysToTarget(keys, true, regain);
-    if (end != SendKeysEnd::TargetLost) {
+    if (!stopped(end)) {
         platform().sleep(TypingTimes::beforeEnter);
         end = SendKeysToTarget(QStringLiteral("~"), true, regain);
     }
-    if (end != SendKeysEnd::TargetLost)
+    if (!stopped(end))
         return {};
     Reason why = Reason::KeyboardMoved;
     if (!platform().topLevelWindows().contains(target))
         why = Reason::WindowClosed;
+    else if (end == SendKeysEnd::KeyNotSent)
+        why = Reason::KeyNotSent;
     else if (platform().activeWindow() == 0 && platform().isWaylandSession())
         why = Reason::HiddenFromX;
     else if (lostAfterBox)

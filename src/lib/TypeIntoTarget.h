@@ -44,6 +44,7 @@ struct TypingResult {
         WindowClosed,      // stopped: the target closed
         KeyboardMoved,     // stopped: another window took the keyboard
         NotBackAfterBox,   // stopped: the target did not take the keyboard back
+        KeyNotSent,        // stopped: a key could not be sent so that it surely types its character
     };
     Outcome outcome = Outcome::Typed;
     Reason reason = Reason::None;

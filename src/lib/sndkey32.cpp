@@ -116,6 +116,8 @@ public:
     // closed, and the keyboard gets its own state back.
     ~TSendKeysPlayer()
     {
+        if (Ended)
+            return;
         try {
             UsingParens = false;
             PopUpShiftKeys();
@@ -125,6 +127,16 @@ public:
             keyboard().endSequence();
         } catch (...) {
         }
+    }
+
+    // The same at a stop the caller hears of: the keyboard may still say
+    // that a key it sent could have been misread (KeyNotSentError).
+    void End()
+    {
+        Ended = true;
+        UsingParens = false;
+        PopUpShiftKeys();
+        keyboard().endSequence();
     }
 
     bool Play();
@@ -260,6 +272,7 @@ private:
     const QString SendKeysString;
     const bool Wait;
     const std::function<bool()> RegainTarget;
+    bool Ended = false;
     QList<quint8> Held; // keys pressed and not yet released, in order
     bool UsingParens = false;
     bool ShiftDown = false;
@@ -388,10 +401,16 @@ SendKeysEnd SendKeysToTarget(const QString &SendKeysString, bool Wait, const std
     keyboard().beginSequence();
     TSendKeysPlayer player(SendKeysString, Wait, regainTarget);
     try {
-        return player.Play() ? SendKeysEnd::Played : SendKeysEnd::NoClose;
+        keyboard().lookAhead(SendKeysString);
+        const bool whole = player.Play();
+        player.End();
+        return whole ? SendKeysEnd::Played : SendKeysEnd::NoClose;
     } catch (const TargetLost &) {
         player.ReleaseEverything();
         return SendKeysEnd::TargetLost;
+    } catch (const KeyNotSentError &) {
+        player.ReleaseEverything();
+        return SendKeysEnd::KeyNotSent;
     }
 }
 

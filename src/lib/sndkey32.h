@@ -21,6 +21,7 @@ enum class SendKeysEnd {
     Empty,      // nothing to play
     NoClose,    // stopped at a "{" never closed
     TargetLost, // stopped: the keyboard left the target window
+    KeyNotSent, // stopped: a key could not be sent so that it surely types its character
 };
 
 // Plays the sequence for the keyboard's target window (Keyboard::setTargetWindow):
@@ -29,7 +30,9 @@ enum class SendKeysEnd {
 // after each of the player's own message boxes: it gives the keyboard back to
 // the target and says whether it could; when it could not, playing stops the
 // same way. Modifiers held by "+", "^", "%" come up while such a box is shown
-// and go down again once the target has the keyboard.
+// and go down again once the target has the keyboard. A key the keyboard
+// could not send so that it surely types its character (KeyNotSentError)
+// stops playing the same way.
 SendKeysEnd SendKeysToTarget(const QString &SendKeysString, bool Wait, const std::function<bool()> &regainTarget);
 
 } // namespace tarvik

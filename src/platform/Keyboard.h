@@ -5,6 +5,8 @@
 // own-thread message pump). One process-wide instance; the program entry
 // installs the X11 back-end, tests install a recording one.
 
+#include "platform/Errors.h"
+
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
@@ -46,6 +48,14 @@ constexpr bool isExtendedVKey(unsigned vk)
     return (vk >= 0x21 && vk <= 0x28) || vk == 0x2D || vk == 0x2E;
 }
 
+// A key the back-end would not send because it could not make sure the
+// window would read it as the character asked for; the message says why.
+// Nothing of that key was sent.
+class KeyNotSentError : public Error {
+public:
+    using Error::Error;
+};
+
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
@@ -54,7 +64,13 @@ public:
     // and put the keyboard in a state where the keys give exactly the text
     // asked for, undoing that at the end.
     virtual void beginSequence() {}
+    // Throws KeyNotSentError when a key already sent may not have been read
+    // as its character (the keyboard is given back all the same).
     virtual void endSequence() {}
+    // The whole sequence, told after beginSequence() and before its first
+    // key: a back-end that must prepare keys for some characters can prepare
+    // them all at once.
+    virtual void lookAhead(const QString &sequence) { Q_UNUSED(sequence); }
 
     // Keys for one window only (0: wherever the focus is). While a target is
     // set, a key press goes out only while the keyboard focus is in that
@@ -74,7 +90,8 @@ public:
     // One key event to the window that has the keyboard focus
     // (keybd_event: virtual key, scan code, KEYEVENTF_ flags). False when a
     // press was held back because the focus is not in the target: nothing
-    // was sent.
+    // was sent. Throws KeyNotSentError for a press that could not be sent
+    // safely.
     virtual bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) = 0;
     // The key that gives the character in the current layout (VkKeyScanW):
     // low byte the virtual key, high byte the shift bits; INVALIDKEY for none.

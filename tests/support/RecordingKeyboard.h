@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -41,6 +42,15 @@ public:
     int heldBack = 0;
     // What refusal() answers for every window.
     QString refusalText;
+    // The press that would be event number refusePressAt (from 0) is refused
+    // as one the keyboard cannot send safely (KeyNotSentError); -1: none.
+    int refusePressAt = -1;
+    // endSequence() says a key already sent may have been misread.
+    bool misreadAtEnd = false;
+    // The sequences told ahead (lookAhead), and how many events went out
+    // before the last one was.
+    QStringList lookedAhead;
+    int eventsBeforeLookAhead = -1;
     // Runs after every event that went out (a test moves the focus here).
     std::function<void(RecordingKeyboard &)> afterEvent;
 
@@ -51,7 +61,12 @@ public:
     QString trace() const;
 
     void beginSequence() override { ++beginCalls; }
-    void endSequence() override { ++endCalls; }
+    void endSequence() override;
+    void lookAhead(const QString &sequence) override
+    {
+        lookedAhead.append(sequence);
+        eventsBeforeLookAhead = int(events.size());
+    }
     void setTargetWindow(quint64 window) override;
     bool targetHasKeyboard() override { return target == 0 || focusInTarget; }
     QString refusal(quint64) override { return refusalText; }

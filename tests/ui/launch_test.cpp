@@ -536,6 +536,39 @@ TEST_F(Launch, TypingStopsAtOnceWhenTheFocusLeavesTheTarget)
     }
 }
 
+TEST_F(Launch, TypingStopsWhenAKeyCannotBeSentSafely)
+{
+    struct Case {
+        const char *what;
+        int refusePressAt; // -1: every key went out
+        bool misreadAtEnd;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"a key refused between two letters", 4, false, "Type ab"},
+        {"a key that may have been misread", -1, true, "Type abcdef"},
+    };
+    // The character is not named: it may be part of a password.
+    const QString why = QStringLiteral("un caractère sans touche sur ce clavier n'a pas pu être tapé de façon sûre "
+                                       "(sa fenêtre n'a pas confirmé qu'elle connaissait la touche prêtée pour lui)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.records.clear();
+        TForm1 &f = menu({QStringLiteral("outil.sh")});
+        store(QStringLiteral("outil.sh"), QStringLiteral("SENDKEYS"), QStringLiteral("abcdef"));
+        keyboard.events.clear();
+        keyboard.refusePressAt = c.refusePressAt;
+        keyboard.misreadAtEnd = c.misreadAtEnd;
+        f.RunOneExecute();
+        // No Enter after a stop.
+        EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000", QString::fromUtf8(c.typed)}));
+        EXPECT_TRUE(keyboard.keysDown().isEmpty()) << keyboard.trace().toStdString();
+        EXPECT_EQ(dialogTexts(), QStringList{typingStopped(QStringLiteral("outil.sh"), why)});
+        keyboard.refusePressAt = -1;
+        keyboard.misreadAtEnd = false;
+    }
+}
+
 TEST_F(Launch, AfterThePlayersOwnBoxTheTargetGetsTheKeyboardBack)
 {
     struct Case {

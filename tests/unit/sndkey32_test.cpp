@@ -290,6 +290,43 @@ TEST(SendKeysToTarget, StopsAtTheFirstPressHeldBackAndReleasesEverything)
     }
 }
 
+TEST(SendKeysToTarget, StopsAtAKeyTheKeyboardCannotSendSafelyAndReleasesEverything)
+{
+    using tarvik::SendKeysEnd;
+    struct Case {
+        const char *sequence;
+        int refusePressAt; // -1: never
+        bool misreadAtEnd;
+        SendKeysEnd end;
+        const char *trace;
+    };
+    const Case cases[] = {
+        {"abc", -1, false, SendKeysEnd::Played, "41+ 41- 42+ 42- 43+ 43-"},
+        {"abc", 2, false, SendKeysEnd::KeyNotSent, "41+ 41-"},
+        // The player's own Shift and the character's Shift both come up.
+        {"+(abc)", 3, false, SendKeysEnd::KeyNotSent, "10+ 41+ 41- 10-"},
+        {"aB", 3, false, SendKeysEnd::KeyNotSent, "41+ 41- 10+ 10-"},
+        // Every key went out, but one may have been misread: no success.
+        {"abc", -1, true, SendKeysEnd::KeyNotSent, "41+ 41- 42+ 42- 43+ 43-"},
+        {"ab{TAB", -1, true, SendKeysEnd::KeyNotSent, "41+ 41- 42+ 42-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sequence);
+        RecordingKeyboard keyboard;
+        TestDialogs dialogs;
+        keyboard.target = 0x4200001;
+        keyboard.refusePressAt = c.refusePressAt;
+        keyboard.misreadAtEnd = c.misreadAtEnd;
+        EXPECT_EQ(tarvik::SendKeysToTarget(QString::fromUtf8(c.sequence), false, {}), c.end);
+        EXPECT_EQ(keyboard.trace(), QString::fromUtf8(c.trace));
+        EXPECT_TRUE(keyboard.keysDown().isEmpty());
+        EXPECT_EQ(keyboard.endCalls, 1);
+        // The keyboard was told the whole sequence before its first key.
+        EXPECT_EQ(keyboard.lookedAhead, QStringList{QString::fromUtf8(c.sequence)});
+        EXPECT_EQ(keyboard.eventsBeforeLookAhead, 0);
+    }
+}
+
 TEST(SendKeysToTarget, AfterItsOwnBoxTheTargetIsAskedBackAndHeldModifiersComeUpMeanwhile)
 {
     using tarvik::SendKeysEnd;

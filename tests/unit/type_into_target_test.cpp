@@ -25,7 +25,7 @@ void PrintTo(TypingResult::Reason r, std::ostream *os)
 {
     static const char *const names[] = {"None",        "Cancelled",    "NotInTime",     "ProgramEnded",
                                         "HiddenFromX", "Refused",      "WindowClosed",  "KeyboardMoved",
-                                        "NotBackAfterBox"};
+                                        "NotBackAfterBox", "KeyNotSent"};
     *os << names[int(r)];
 }
 } // namespace tarvik
@@ -284,20 +284,22 @@ TEST_F(TypeIntoTargetTest, AKeyboardOnAWindowKeysCannotReachEndsTheWaitAfterTheP
     EXPECT_EQ(timeline(), (QStringList{"Sleep 1000", QStringLiteral("Pause 250 x%1").arg(5 + kPatiencePauses)}));
 }
 
-TEST_F(TypeIntoTargetTest, TypingStopsWhenTheKeyboardLeavesTheTarget)
+TEST_F(TypeIntoTargetTest, TypingStopsWhenTheKeyboardLeavesTheTargetOrAKeyCannotGo)
 {
     struct Case {
         const char *what;
-        int lostAfterEvents;
+        int afterEvents; // what happens once that many events went out
+        bool keyRefused; // the next press is refused by the keyboard, the focus stays
         bool targetCloses;
         bool wayland;
         Reason reason;
         const char *typed;
     };
     const Case cases[] = {
-        {"another window takes the keyboard", 4, false, false, Reason::KeyboardMoved, "Type ab"},
-        {"the target closes", 2, true, false, Reason::WindowClosed, "Type a"},
-        {"a native window takes the keyboard", 2, false, true, Reason::HiddenFromX, "Type a"},
+        {"another window takes the keyboard", 4, false, false, false, Reason::KeyboardMoved, "Type ab"},
+        {"the target closes", 2, false, true, false, Reason::WindowClosed, "Type a"},
+        {"a native window takes the keyboard", 2, false, false, true, Reason::HiddenFromX, "Type a"},
+        {"a key cannot be sent safely", 4, true, false, false, Reason::KeyNotSent, "Type ab"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,10 +307,11 @@ TEST_F(TypeIntoTargetTest, TypingStopsWhenTheKeyboardLeavesTheTarget)
         sys.clearCalls();
         keyboard.events.clear();
         keyboard.heldBack = 0;
+        keyboard.refusePressAt = c.keyRefused ? c.afterEvents : -1;
         sys.wayland = c.wayland;
         showWindow(kStartedWindow);
         keyboard.afterEvent = [&](RecordingKeyboard &k) {
-            if (int(k.events.size()) != c.lostAfterEvents)
+            if (c.keyRefused || int(k.events.size()) != c.afterEvents)
                 return;
             k.focusInTarget = false;
             sys.active = c.wayland ? 0 : kBystander;
@@ -317,10 +320,11 @@ TEST_F(TypeIntoTargetTest, TypingStopsWhenTheKeyboardLeavesTheTarget)
         };
         const TypingResult r = type(QStringLiteral("abcdef"));
         keyboard.afterEvent = nullptr;
+        keyboard.refusePressAt = -1;
         EXPECT_EQ(r.outcome, Outcome::Stopped);
         EXPECT_EQ(r.reason, c.reason);
         EXPECT_EQ(timeline(), (QStringList{"Sleep 1000", QString::fromUtf8(c.typed)}));
-        EXPECT_EQ(keyboard.heldBack, 1);
+        EXPECT_EQ(keyboard.heldBack, c.keyRefused ? 0 : 1);
         EXPECT_TRUE(keyboard.keysDown().isEmpty()) << keyboard.trace().toStdString();
         EXPECT_EQ(keyboard.target, 0u);
     }
@@ -359,6 +363,11 @@ TEST(TypingResult, WhatTheUserIsTold)
         {Outcome::Stopped, Reason::NotBackAfterBox, "",
          QStringLiteral("La frappe pour « x.sh » a été arrêtée : sa fenêtre n'a pas repris le clavier après le "
                         "message.")
+             + stopped},
+        {Outcome::Stopped, Reason::KeyNotSent, "",
+         QStringLiteral("La frappe pour « x.sh » a été arrêtée : un caractère sans touche sur ce clavier n'a pas pu "
+                        "être tapé de façon sûre (sa fenêtre n'a pas confirmé qu'elle connaissait la touche prêtée "
+                        "pour lui).")
              + stopped},
         {Outcome::Stopped, Reason::HiddenFromX, "",
          QStringLiteral("La frappe pour « x.sh » a été arrêtée : la fenêtre active ne peut pas recevoir de touches du "
