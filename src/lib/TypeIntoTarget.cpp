@@ -24,6 +24,12 @@ TypingResult nothingTyped(Reason reason, const QString &detail = QString())
     return {Outcome::NothingTyped, reason, detail};
 }
 
+// The keyboard back-end knows why this desktop hides a native window's focus.
+TypingResult hiddenFromX()
+{
+    return nothingTyped(Reason::HiddenFromX, keyboard().nativeWindowRefusal());
+}
+
 QString waitingText(const QString &program, int waitedMs)
 {
     return QStringLiteral("En attente de la fenêtre de « %1 » (%2 s) : Échap pour annuler")
@@ -58,10 +64,10 @@ std::variant<WindowHandle, TypingResult> waitForTarget(KeyTargetWatch &watch, co
             hiddenSince = -1;
         }
         if (hiddenSince >= 0 && waited - hiddenSince >= TypingTimes::patience)
-            return nothingTyped(Reason::HiddenFromX);
+            return hiddenFromX();
         if (facts.started <= 0) {
             if (waited >= TypingTimes::patience)
-                return nothingTyped(watch.activeHiddenFromX() ? Reason::HiddenFromX : Reason::NotInTime);
+                return watch.activeHiddenFromX() ? hiddenFromX() : nothingTyped(Reason::NotInTime);
         } else if (facts.startRuns) {
             endedAt = -1;
             if (waited >= TypingTimes::windowLimit)
@@ -127,6 +133,13 @@ QString TypingResult::message(const QString &program) const
         case Reason::ProgramEnded:
             return nothing + QStringLiteral("le programme s'est terminé sans montrer de fenêtre.") + onlyThere;
         case Reason::HiddenFromX:
+            if (!detail.isEmpty())
+                return nothing
+                    + QStringLiteral("la fenêtre active est une fenêtre Wayland native, et %1.\r\n\r\n"
+                                     "Sur ce bureau, le menu ne tape que dans les fenêtres qui passent par XWayland : "
+                                     "lancez le programme en mode X11 (par exemple avec GDK_BACKEND=x11 pour un "
+                                     "programme GTK, QT_QPA_PLATFORM=xcb pour un programme Qt).")
+                          .arg(detail);
             return nothing + notX11
                 + QStringLiteral(".\r\n\r\nSous Wayland, le menu ne tape que dans les fenêtres des programmes qui "
                                  "passent par XWayland.");
@@ -163,7 +176,7 @@ TypingResult TypeIntoTarget(KeyTargetWatch &watch, const QString &program, const
         return *why;
     const WindowHandle target = std::get<WindowHandle>(found);
     const TargetScope scope(target);
-    const QString refusal = keyboard().refusal(target);
+    const QString refusal = keyboard().targetRefusal(target);
     if (!refusal.isEmpty())
         return nothingTyped(Reason::Refused, refusal);
 
@@ -184,6 +197,9 @@ TypingResult TypeIntoTarget(KeyTargetWatch &watch, const QString &program, const
     }
     if (!stopped(end))
         return {};
+    // A back-end that refused the sequence before its first key says why.
+    if (const QString refusal = keyboard().sequenceRefusal(); !refusal.isEmpty())
+        return nothingTyped(Reason::Refused, refusal);
     Reason why = Reason::KeyboardMoved;
     if (!platform().topLevelWindows().contains(target))
         why = Reason::WindowClosed;

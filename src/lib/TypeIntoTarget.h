@@ -39,8 +39,8 @@ struct TypingResult {
         Cancelled,         // the user cancelled the wait
         NotInTime,         // no window of the program took the keyboard in time
         ProgramEnded,      // the program ended without such a window
-        HiddenFromX,       // the keyboard is on a window keys cannot reach
-        Refused,           // the keyboard back-end refuses the target (detail: why)
+        HiddenFromX,       // the keyboard is on a window keys cannot reach (detail: why, when known)
+        Refused,           // the keyboard back-end refuses the target or the sequence (detail: why)
         WindowClosed,      // stopped: the target closed
         KeyboardMoved,     // stopped: another window took the keyboard
         NotBackAfterBox,   // stopped: the target did not take the keyboard back

@@ -10,6 +10,12 @@
 
 namespace tarvik {
 
+// The characters the sequence asks the keyboard layout for, each once, in
+// the order they first come: what a keyboard back-end must be able to type
+// before the first key goes out. The grammar's signs and named keys are
+// not among them.
+QString SequenceCharacters(const QString &SendKeysString);
+
 // Plays the sequence; with Wait, this process's own pending keyboard input is
 // handled after every key event. Returns true when the whole sequence was
 // played, false for an empty one or when playing stopped at a "{" never closed.

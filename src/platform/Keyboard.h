@@ -71,6 +71,18 @@ public:
     // key: a back-end that must prepare keys for some characters can prepare
     // them all at once.
     virtual void lookAhead(const QString &sequence) { Q_UNUSED(sequence); }
+    // Before beginSequence(): every character the sequence will ask
+    // vkKeyScan() for. A back-end that must know them in advance (a keymap
+    // made for the sequence, a layout checked before the first key) reads
+    // them here.
+    virtual void announceCharacters(const QString &characters) { Q_UNUSED(characters); }
+    // Why the back-end refused the last sequence before its first key, as a
+    // French clause that follows "Rien n'a été tapé pour « … » :"; empty
+    // when it did not refuse it.
+    virtual QString sequenceRefusal() const { return QString(); }
+    // Why no key can reach a window that X does not see (a native Wayland
+    // window), as a French clause; empty when there is no such window here.
+    virtual QString nativeWindowRefusal() const { return QString(); }
 
     // Keys for one window only (0: wherever the focus is). While a target is
     // set, a key press goes out only while the keyboard focus is in that
@@ -81,7 +93,7 @@ public:
     // Why keys must not go into that window, in French, to follow
     // "Rien n'a été tapé pour « program » : "; empty when they may. Asked
     // once a launch's target holds the keyboard, before its first key.
-    virtual QString refusal(quint64 window)
+    virtual QString targetRefusal(quint64 window)
     {
         Q_UNUSED(window);
         return QString();

@@ -24,7 +24,7 @@ bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
 {
     if ((flags & KEYEVENTF_KEYUP) == 0 && int(events.size()) == refusePressAt)
         throw KeyNotSentError(QStringLiteral("touche refusée"));
-    if ((flags & KEYEVENTF_KEYUP) == 0 && !targetHasKeyboard()) {
+    if ((flags & KEYEVENTF_KEYUP) == 0 && (!refusal.isEmpty() || !targetHasKeyboard())) {
         ++heldBack;
         return false;
     }

@@ -40,8 +40,8 @@ public:
     QList<quint64> targetsSet;
     bool focusInTarget = true;
     int heldBack = 0;
-    // What refusal() answers for every window.
-    QString refusalText;
+    // What targetRefusal() answers for every window.
+    QString targetRefusalText;
     // The press that would be event number refusePressAt (from 0) is refused
     // as one the keyboard cannot send safely (KeyNotSentError); -1: none.
     int refusePressAt = -1;
@@ -60,6 +60,16 @@ public:
     // e.g. "10+ 41+ 41- 10-"; short to read in failing tables.
     QString trace() const;
 
+    // The characters announced before each sequence, in order.
+    QStringList announced;
+    // What the back-end answers for a native window it cannot reach, and
+    // for a sequence it refuses (a refused sequence has every press held back).
+    QString nativeRefusal;
+    QString refusal;
+
+    void announceCharacters(const QString &characters) override { announced.append(characters); }
+    QString sequenceRefusal() const override { return refusal; }
+    QString nativeWindowRefusal() const override { return nativeRefusal; }
     void beginSequence() override { ++beginCalls; }
     void endSequence() override;
     void lookAhead(const QString &sequence) override
@@ -69,7 +79,7 @@ public:
     }
     void setTargetWindow(quint64 window) override;
     bool targetHasKeyboard() override { return target == 0 || focusInTarget; }
-    QString refusal(quint64) override { return refusalText; }
+    QString targetRefusal(quint64) override { return targetRefusalText; }
     bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override;
     quint16 vkKeyScan(QChar ch) override;
     unsigned mapVirtualKey(unsigned vk) override;

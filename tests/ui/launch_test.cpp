@@ -466,18 +466,49 @@ TEST_F(Launch, KeysAreForAWindowOfTheStartedProgramOrOfItsHandOver)
 
 TEST_F(Launch, AWaylandWindowIsToldApart)
 {
+    // The keyboard back-end names why the desktop hides a native window's
+    // focus (GNOME, an unknown compositor); without a reason, the plain text.
+    const struct {
+        const char *reason;
+        const char *text;
+    } cases[] = {
+        {"", "Rien n'a été tapé pour « outil.sh » : la fenêtre active ne peut pas recevoir de touches du menu "
+             "(ce n'est pas une fenêtre X11).\r\n\r\nSous Wayland, le menu ne tape que dans les fenêtres des "
+             "programmes qui passent par XWayland."},
+        {"GNOME ne permet à aucun programme de savoir quelle fenêtre a le clavier ni à quel programme elle "
+         "appartient",
+         "Rien n'a été tapé pour « outil.sh » : la fenêtre active est une fenêtre Wayland native, et GNOME ne permet "
+         "à aucun programme de savoir quelle fenêtre a le clavier ni à quel programme elle appartient.\r\n\r\n"
+         "Sur ce bureau, le menu ne tape que dans les fenêtres qui passent par XWayland : lancez le programme en mode "
+         "X11 (par exemple avec GDK_BACKEND=x11 pour un programme GTK, QT_QPA_PLATFORM=xcb pour un programme Qt)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        dialogs.records.clear();
+        TForm1 &f = menu({QStringLiteral("outil.sh")});
+        storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pw"));
+        keyboard.nativeRefusal = QString::fromUtf8(c.reason);
+        sys.wayland = true;
+        sys.active = 0; // XWayland sees no active window: a native one has the focus
+        f.RunOneExecute();
+        // A native window held the keyboard from the first look on: the patience.
+        EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000", "Wait 5000"}));
+        EXPECT_EQ(dialogTexts(), QStringList{QString::fromUtf8(c.text)});
+    }
+}
+
+TEST_F(Launch, ASequenceTheKeyboardRefusesIsTypedNowhereAndTheReasonIsTold)
+{
+    // As KWin's route does for a character the active layout lacks: refused
+    // before the first key, and the box does not show the password.
     TForm1 &f = menu({QStringLiteral("outil.sh")});
-    storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pw"));
-    sys.wayland = true;
-    sys.active = 0; // XWayland sees no active window: a native one has the focus
+    storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pwß"));
+    keyboard.refusal = QStringLiteral("raison du refus");
     f.RunOneExecute();
-    // A native window held the keyboard from the first look on: the patience.
-    EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000", "Wait 5000"}));
-    EXPECT_EQ(dialogTexts(),
-              QStringList{QStringLiteral(
-                  "Rien n'a été tapé pour « outil.sh » : la fenêtre active ne peut pas recevoir de touches du menu "
-                  "(ce n'est pas une fenêtre X11).\r\n\r\nSous Wayland, le menu ne tape que dans les fenêtres des "
-                  "programmes qui passent par XWayland.")});
+    EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000"}));
+    EXPECT_TRUE(keyboard.events.empty());
+    EXPECT_EQ(keyboard.announced, QStringList{QStringLiteral("Pwß")}) << "the keyboard knew the characters first";
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("Rien n'a été tapé pour « outil.sh » : raison du refus.")});
 }
 
 TEST_F(Launch, TypingStopsAtOnceWhenTheFocusLeavesTheTarget)

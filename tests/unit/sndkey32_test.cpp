@@ -242,6 +242,36 @@ TEST(SendKeys, WaitPumpsAfterEveryEventAndHooksFrameTheSequence)
     EXPECT_EQ(keyboard.pumpCalls, 0);
 }
 
+TEST(SendKeys, TheKeyboardHearsTheSequencesCharactersBeforeItsFirstKey)
+{
+    // Exactly what playing asks the layout for: the grammar's signs, named
+    // keys and counts are not characters; a brace written "{{}" or "{}}" is.
+    const struct {
+        const char *sequence;
+        const char *characters;
+    } cases[] = {
+        {"abc", "abc"},
+        {"aé ç €Zß", "aé ç€Zß"},
+        {"+(ab)^c%d~", "abcd"},
+        {"{a 3}{ENTER}{é}{TAB 2}", "Aé"}, // a braced letter is read as its capital
+        {"{{}x{}}y", "{x}y"},
+        {"mot de passe", "mot depas"},
+        {"ab{x y}cd", "ab"},     // a count that is no number stops the list as it stops playing
+        {"ab{cd", "ab"},         // so does a "{" never closed
+        {"{NOPE}z", "z"},        // an unknown name is no character
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(tarvik::SequenceCharacters(QString::fromUtf8(c.sequence)), QString::fromUtf8(c.characters))
+            << c.sequence;
+    }
+    RecordingKeyboard keyboard;
+    TestDialogs dialogs;
+    EXPECT_TRUE(SendKeys(QStringLiteral("+ab{TAB}"), false));
+    EXPECT_EQ(keyboard.announced, QStringList{QStringLiteral("ab")});
+    EXPECT_EQ(keyboard.beginCalls, 1);
+    EXPECT_TRUE(dialogs.records.empty()) << "listing the characters shows no box";
+}
+
 TEST(SendKeys, MessageBoxesInterruptButDoNotStopThePlaying)
 {
     RecordingKeyboard keyboard;

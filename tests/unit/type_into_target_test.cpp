@@ -257,12 +257,26 @@ TEST_F(TypeIntoTargetTest, NothingIsTypedWhenTheUserCancelsOrTheBackEndRefuses)
         SCOPED_TRACE("the keyboard back-end refuses the window");
         sys.clearCalls();
         wait.onPause = nullptr;
-        keyboard.refusalText = QStringLiteral("sa fenêtre a plus de droits que le menu");
+        keyboard.targetRefusalText = QStringLiteral("sa fenêtre a plus de droits que le menu");
         showWindow(kStartedWindow);
         const TypingResult r = type(QStringLiteral("pw"));
         EXPECT_EQ(r.outcome, Outcome::NothingTyped);
         EXPECT_EQ(r.reason, Reason::Refused);
-        EXPECT_EQ(r.detail, keyboard.refusalText);
+        EXPECT_EQ(r.detail, keyboard.targetRefusalText);
+        EXPECT_EQ(timeline(), QStringList{"Sleep 1000"});
+        EXPECT_TRUE(keyboard.events.empty());
+        EXPECT_EQ(keyboard.target, 0u);
+    }
+    {
+        SCOPED_TRACE("the keyboard back-end refuses the sequence before its first key");
+        sys.clearCalls();
+        keyboard.targetRefusalText.clear();
+        keyboard.refusal = QStringLiteral("la disposition n'a pas ce caractère");
+        const TypingResult r = type(QStringLiteral("pw"));
+        keyboard.refusal.clear();
+        EXPECT_EQ(r.outcome, Outcome::NothingTyped);
+        EXPECT_EQ(r.reason, Reason::Refused);
+        EXPECT_EQ(r.detail, QStringLiteral("la disposition n'a pas ce caractère"));
         EXPECT_EQ(timeline(), QStringList{"Sleep 1000"});
         EXPECT_TRUE(keyboard.events.empty());
         EXPECT_EQ(keyboard.target, 0u);
@@ -354,6 +368,11 @@ TEST(TypingResult, WhatTheUserIsTold)
          QStringLiteral("Rien n'a été tapé pour « x.sh » : la fenêtre active ne peut pas recevoir de touches du menu "
                         "(ce n'est pas une fenêtre X11).\r\n\r\nSous Wayland, le menu ne tape que dans les fenêtres "
                         "des programmes qui passent par XWayland.")},
+        {Outcome::NothingTyped, Reason::HiddenFromX, "GNOME ne dit pas quelle fenêtre a le clavier",
+         QStringLiteral("Rien n'a été tapé pour « x.sh » : la fenêtre active est une fenêtre Wayland native, et GNOME "
+                        "ne dit pas quelle fenêtre a le clavier.\r\n\r\nSur ce bureau, le menu ne tape que dans les "
+                        "fenêtres qui passent par XWayland : lancez le programme en mode X11 (par exemple avec "
+                        "GDK_BACKEND=x11 pour un programme GTK, QT_QPA_PLATFORM=xcb pour un programme Qt).")},
         {Outcome::NothingTyped, Reason::Refused, "sa fenêtre a plus de droits que le menu",
          QStringLiteral("Rien n'a été tapé pour « x.sh » : sa fenêtre a plus de droits que le menu.")},
         {Outcome::Stopped, Reason::WindowClosed, "",
