@@ -3,9 +3,9 @@
 //
 // For each program, at least ten runs in one go: the time from exec to the
 // first window mapped on the display, and the resident memory once it is up.
-// (a) an empty QWidget shown by this very program (started again with
-// --empty-window); (b) a window holding a label and a button
-// (--text-window), which pays the font database an empty window never loads;
+// (a) an empty QWidget and (b) a window holding a label and a button, which
+// pays the font database an empty window never loads (both
+// bench/clients/qt_label_window, built with the menu's flags);
 // (c) rofi -show run, when it is installed; (d) tarvik on a menu of 1,000
 // entries whose commands file has 1,000 sections. Prints the medians, the
 // ratios of each tarvik to rofi and to the window with text, and the memory.
@@ -13,11 +13,8 @@
 //   xvfb-run -a dbus-run-session -- build/startup_bench [runs] [other-tarvik...]
 // (a session bus as on a desktop: without one, Qt's accessibility bridge
 // spends several milliseconds failing to reach it)
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QWidget>
+
+#include "ResidentMemory.h"
 
 #include <X11/Xlib.h>
 
@@ -42,16 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-long residentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 struct Run {
     double ms = -1;
@@ -130,31 +117,12 @@ void writeMenu(const fs::path &dir)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::string(argv[1]) == "--empty-window") {
-        QApplication app(argc, argv);
-        QWidget w;
-        w.resize(444, 270);
-        w.show();
-        return app.exec();
-    }
-    if (argc > 1 && std::string(argv[1]) == "--text-window") {
-        // The least a window with text costs: the font database is loaded.
-        QApplication app(argc, argv);
-        QWidget w;
-        auto *layout = new QVBoxLayout(&w);
-        layout->addWidget(new QLabel(QStringLiteral("Déposez un fichier pour ajouter un programme")));
-        layout->addWidget(new QPushButton(QStringLiteral("Fermer")));
-        w.resize(444, 270);
-        w.show();
-        return app.exec();
-    }
     const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 10;
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fprintf(stderr, "startup_bench: no X display (run it under xvfb-run)\n");
         return 1;
     }
-    const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path dir = fs::temp_directory_path() / ("tarvik-startup-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     writeMenu(dir);
@@ -168,8 +136,8 @@ int main(int argc, char **argv)
         long rssKiB = 0;
     };
     std::vector<Program> programs = {
-        {"empty Qt window", {self.string(), "--empty-window"}},
-        {"Qt window with a label and a button", {self.string(), "--text-window"}},
+        {"empty Qt window", {TARVIK_LABEL_WINDOW, "--empty"}},
+        {"Qt window with a label and a button", {TARVIK_LABEL_WINDOW}},
     };
     const bool withRofi = access("/usr/bin/rofi", X_OK) == 0;
     if (withRofi)

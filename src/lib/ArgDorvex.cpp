@@ -1,5 +1,7 @@
 #include "lib/ArgDorvex.h"
 
+#include "platform/Platform.h"
+
 namespace tarvik {
 
 namespace {
@@ -77,12 +79,7 @@ QString trimControls(const QString &s)
 
 } // namespace
 
-QString Quote_ARG_DVX(const QString &argument)
-{
-    QString inner = argument;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
+QString Quote_ARG_DVX(const QString &argument) { return quoteParameter(argument); }
 
 QString AllFieldsForm(const QString &argDvx)
 {

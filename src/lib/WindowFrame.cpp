@@ -39,7 +39,9 @@ bool frameAnnounced(const QWidget &F)
 QRect outerGeometry(const QWidget &F)
 {
     QRect client = F.geometry();
-    if (const WindowHandle w = nativeOf(F))
+    // Until the window is shown the display still holds it where it was
+    // created: the place it is given meanwhile is the one to be shown at.
+    if (const WindowHandle w = F.isVisible() ? nativeOf(F) : 0)
         if (const auto onScreen = platform().clientGeometry(w))
             client = *onScreen;
     return client.marginsAdded(windowFrame(F));

@@ -21,7 +21,8 @@ constexpr int kFrameAnswerMs = 1000;
 QMargins windowFrame(const QWidget &F, int waitMs = 0);
 // Whether the window manager has announced F's frame.
 bool frameAnnounced(const QWidget &F);
-// F's outer rectangle: where its client area lies, grown by its frame.
+// F's outer rectangle: where its client area lies (on the display once
+// shown, where Qt places it before), grown by its frame.
 QRect outerGeometry(const QWidget &F);
 int outerWidth(const QWidget &F);
 // Moves and sizes a top-level window by its outer frame.

@@ -1,5 +1,7 @@
 #include "platform/AnsiCodePage.h"
 
+#include "platform/AsciiScan.h"
+
 namespace tarvik {
 
 namespace {
@@ -27,7 +29,8 @@ QString ansiToUnicode(const QByteArray &bytes)
     QString out = QString::fromLatin1(bytes);
     const char *b = bytes.constData();
     QChar *d = nullptr;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const qsizetype n = bytes.size();
+    for (qsizetype i = asciiPrefix(b, n); i < n; i += 1 + asciiPrefix(b + i + 1, n - i - 1)) {
         const auto byte = static_cast<unsigned char>(b[i]);
         if (byte >= 0x80 && byte <= 0x9F) {
             if (!d)

@@ -1,6 +1,7 @@
 #include "platform/LineFile.h"
 
 #include "platform/AnsiCodePage.h"
+#include "platform/AsciiScan.h"
 #include "platform/Errors.h"
 
 #include <utility>
@@ -42,11 +43,10 @@ bool isUnmarkedUtf8(const QByteArray &bytes)
     const qsizetype n = bytes.size();
     bool nonAscii = false;
     for (qsizetype i = 0; i < n;) {
+        i += asciiPrefix(bytes.constData() + i, n - i);
+        if (i == n)
+            break;
         const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
         // Length of the sequence and the range of its second byte, which
         // rules out overlong forms, surrogates and code points past U+10FFFF.
         int length = 0;

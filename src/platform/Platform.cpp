@@ -12,6 +12,13 @@ Platform *g_platform = nullptr;
 
 QString Platform::applicationDirectory() { return folderOf(executablePath()); }
 
+QString quoteParameter(const QString &argument)
+{
+    QString inner = argument;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
 Platform &platform()
 {
     if (!g_platform)

@@ -46,8 +46,11 @@ public:
     virtual QString applicationDirectory();
 
     // Starts a program, folder, document or web address with the contract of
-    // ShellExecuteW: verbs "RUNAS", "OPEN", "EXPLORE"; returns at once; a result
-    // of 32 or less is a failure code.
+    // ShellExecuteW: verbs "RUNAS", "OPEN", "EXPLORE"; a result of 32 or less
+    // is a failure code. It returns once the start is known to have worked or
+    // failed: at once for a program, after the opener's verdict (a short
+    // while at most) for what an opener starts. The parameters are split
+    // like a Windows command line (quoteParameter keeps one whole).
     virtual int shellExecute(WindowHandle owner, const QString &verb, const QString &file,
                              const QString &parameters, const QString &directory,
                              int showCommand) = 0;
@@ -117,6 +120,11 @@ public:
     // Brings the main window of another copy to the front (restored if minimised).
     virtual bool bringProcessToFront(qint64 pid) = 0;
 };
+
+// The parameter string that reaches a program started by shellExecute as
+// this one argument, blanks included: double quotes around it, inner double
+// quotes doubled.
+QString quoteParameter(const QString &argument);
 
 Platform &platform();
 // Installs the process-wide back-end (not owned); returns the previous one.

@@ -96,8 +96,7 @@ void TForm1::FormCreate()
     // the next save.
     const IniFile settings(_INI_FILE);
     if (!settings.loadError().isEmpty()) {
-        m_settingsLoadFailed = true;
-        showErrorBox(settings.loadError());
+        keepUnreadFile(_INI_FILE, settings.loadError());
     } else {
         if (settings.cutAtNul())
             announceKeptFile(_INI_FILE);
@@ -110,34 +109,39 @@ void TForm1::FormCreate()
     // Joins the family of running menus in the instance file.
     runGuarded([this] { Instances_Register(); });
 
-    // The entries, then their check lines (a missing line is unchecked). A
-    // list that could not be read is never written back by this run.
-    m_listLoadFailed = !runLoadStep([this] {
-        if (QFileInfo::exists(EntryFileName())) {
-            LineList entries;
-            entries.loadFromFile(EntryFileName());
-            ListBox1.Items = entries.lines;
-            ListBox1.encoding = entries.encoding;
-            entries.requireWhole(EntryFileName());
+    // The entries, then their check lines (a missing line is unchecked).
+    // Either file that could not be read whole is kept as it is; the other
+    // is read and saved as usual.
+    if (!runLoadStep(EntryFileName(), [this] {
+            if (QFileInfo::exists(EntryFileName())) {
+                LineList entries;
+                entries.loadFromFile(EntryFileName());
+                ListBox1.Items = entries.lines;
+                ListBox1.encoding = entries.encoding;
+                entries.requireWhole(EntryFileName());
+            }
+        }))
+        m_entriesAsRead = ListBox1.Items;
+    runLoadStep(CheckFileName(), [this] {
+        if (QFileInfo::exists(CheckFileName())) {
+            LineList checks;
+            checks.loadFromFile(CheckFileName());
+            JvCheckListBox1->setTexts(checks.lines);
+            JvCheckListBox1->encoding = checks.encoding;
+            checks.requireWhole(CheckFileName());
         }
     });
-    if (!m_listLoadFailed) {
-        m_listLoadFailed = !runLoadStep([this] {
-            if (QFileInfo::exists(CheckFileName())) {
-                LineList checks;
-                checks.loadFromFile(CheckFileName());
-                JvCheckListBox1->setTexts(checks.lines);
-                JvCheckListBox1->encoding = checks.encoding;
-                checks.requireWhole(CheckFileName());
-            }
-        });
-    }
     while (JvCheckListBox1->Count() < ListBox1.Count())
         JvCheckListBox1->Add(QStringLiteral("0"));
     JvCheckListBox1->checkFromTexts(ListBox1.Count());
 
     // The button bar, from its own file.
-    m_buttonsLoadFailed = !runLoadStep([this] { Create_BOUTONS(); });
+    runLoadStep(ButtonsFileName(), [this] { Create_BOUTONS(); });
+
+    // A message shown above ran an event loop while the window was hidden,
+    // in which the display may report the place the window had when it was
+    // created: the window is put back where start-up placed it.
+    setOuterGeometry(*this, m_restoredOuter);
 }
 
 void TForm1::FormActivate()

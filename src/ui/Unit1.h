@@ -7,6 +7,7 @@
 #include "ui/EntryList.h"
 #include "ui/ElidedToolButton.h"
 #include "ui/EntryViews.h"
+#include "ui/LazyMenu.h"
 
 #include <QRect>
 #include <QSet>
@@ -126,11 +127,12 @@ public:
     QAction *MenuItem30 = nullptr; // Chemin de l'application Tarvik
     QAction *MenuItem19 = nullptr; // Chemin du programme appelé
 
-    QMenu *Popup_Tarvik = nullptr;
-    QMenu *Popup_btn1 = nullptr;
-    QMenu *Popup_AIDE = nullptr;
-    QMenu *Popup_DOSSIERS = nullptr;
-    QMenu *PopupCHeck = nullptr;
+    // Built the first time they are opened or asked for.
+    LazyMenu Popup_Tarvik;
+    LazyMenu Popup_btn1;
+    LazyMenu Popup_AIDE;
+    LazyMenu Popup_DOSSIERS;
+    LazyMenu PopupCHeck;
 
     // ---- start-up (Unit1.cpp) ---------------------------------------------
     void FormCreate();
@@ -143,10 +145,6 @@ public:
     QString EntryFileName() const;
     QString CheckFileName() const;
     QString ButtonsFileName() const;
-    // Files whose load failed at start-up are never written back by this run.
-    bool listLoadFailed() const { return m_listLoadFailed; }
-    bool buttonsLoadFailed() const { return m_buttonsLoadFailed; }
-    bool settingsLoadFailed() const { return m_settingsLoadFailed; }
     // The X window id of this menu's window.
     WindowHandle ownHandle();
 
@@ -179,12 +177,17 @@ public:
 
     // ---- saving (Unit1_Save.cpp) ---------------------------------------
     QString Get_CommandsINI() const;
-    // A file found cut short by a NUL is kept as it is: the user is told
-    // once in the run, when it is first read, and saves skip it silently.
+    // A file kept as it is: this run never writes it, because it could not
+    // be read or a NUL cut it short (what followed would be lost). Each of
+    // the five files is kept on its own; saves skip it and write the others.
+    bool isKept(const QString &path) const { return m_keptFiles.contains(path); }
+    // Keeps a file cut short by a NUL, telling the user once in the run.
     void announceKeptFile(const QString &path);
-    // Runs a start-up step guarded; a KeptFileError it raises is announced
-    // as such. Returns false when the step did not complete.
-    bool runLoadStep(const std::function<void()> &step);
+    // Keeps a file that could not be read, showing why once in the run.
+    void keepUnreadFile(const QString &path, const QString &why);
+    // Runs the start-up step that loads path, guarded; a file it could not
+    // read whole is kept. Returns false when the step did not complete.
+    bool runLoadStep(const QString &path, const std::function<void()> &step);
     void INI_SAVE();
     void SAUVE_LISTE();
     void SAUVE_BOUTONS();
@@ -277,10 +280,10 @@ private:
 
     QVBoxLayout *m_rootLayout = nullptr;
     QBoxLayout *m_barLayout = nullptr;
-    bool m_listLoadFailed = false;
-    bool m_buttonsLoadFailed = false;
-    bool m_settingsLoadFailed = false;
-    QSet<QString> m_keptFiles; // files announced as kept as they are
+    QSet<QString> m_keptFiles;
+    // The entries as the start-up read them, while their file is kept: the
+    // check file is written only while its lines still stand beside them.
+    QStringList m_entriesAsRead;
     // The outer rectangle given at start-up, given again when the frame the
     // window manager really puts around the window differs from the one it
     // was placed by (Unit1_Window.cpp).

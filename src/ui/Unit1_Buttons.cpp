@@ -1,6 +1,8 @@
 // The button bar: creating buttons, opening sub-menus, editing buttons.
 #include "ui/Unit1.h"
 
+#include "ui/BarButton.h"
+
 #include "lib/MenuFiles.h"
 #include "lib/Orvo_Dialogs.h"
 #include "lib/Orvo_ini.h"
@@ -28,17 +30,25 @@ WindowHandle findMenuWindow(const QString &name)
     return 0;
 }
 
-// Starts the menu named by the parameter string, or brings it to the front
-// when it already runs: two copies of one menu would write their files over
-// each other's when they close.
-void startMenu(WindowHandle owner, const QString &parameter)
+// Starts a copy of this program showing the menu called name. The name is
+// its one argument, blanks included: split at a blank, "MES JEUX" would open
+// a menu "MES" with "JEUX" for the caller's fields.
+int startMenuCopy(WindowHandle owner, const QString &name)
 {
-    if (const WindowHandle open = findMenuWindow(upperAscii(parameter.section(u' ', 0, 0)))) {
+    return platform().shellExecute(owner, QStringLiteral("RUNAS"), platform().executablePath(), quoteParameter(name),
+                                   QString(), SW_SHOWNORMAL);
+}
+
+// Starts the menu called name, or brings it to the front when it already
+// runs: two copies of one menu would write their files over each other's
+// when they close.
+void startMenu(WindowHandle owner, const QString &name)
+{
+    if (const WindowHandle open = findMenuWindow(upperAscii(name))) {
         platform().bringToFront(open);
         return;
     }
-    platform().shellExecute(owner, QStringLiteral("RUNAS"), platform().executablePath(), parameter, QString(),
-                            SW_SHOWNORMAL);
+    startMenuCopy(owner, name);
 }
 
 // The control that holds the keyboard focus in the window: the target of
@@ -77,7 +87,7 @@ QPushButton *TForm1::Button_Create(const QString &Button_CAPTION)
 {
     if (upperAscii(Button_CAPTION) == QLatin1String("FERMER"))
         return nullptr;
-    auto *button = new QPushButton(Panel_boutons);
+    auto *button = new BarButton(Panel_boutons);
     int n = Compte_BOUTONS();
     // A number that no button of the bar carries, so names never clash after a deletion.
     while (Panel_boutons->findChild<QPushButton *>(QStringLiteral("BTN_%1").arg(n), Qt::FindDirectChildrenOnly))
@@ -119,9 +129,8 @@ void TForm1::BTN_ACTION(QPushButton *Sender)
     }
 
     // An open sub-menu only comes to the front: a second copy of the same menu
-    // would write its files over the first one's when both close. (A name
-    // with a blank starts the menu of its first word.)
-    if (const WindowHandle open = findMenuWindow(name.section(u' ', 0, 0))) {
+    // would write its files over the first one's when both close.
+    if (const WindowHandle open = findMenuWindow(name)) {
         platform().bringToFront(open);
         return;
     }
@@ -136,9 +145,7 @@ void TForm1::BTN_ACTION(QPushButton *Sender)
             return;
     }
 
-    const int result = platform().shellExecute(ownHandle(), QStringLiteral("RUNAS"), platform().executablePath(),
-                                               name, QString(), SW_SHOWNORMAL);
-    if (result < 32)
+    if (startMenuCopy(ownHandle(), name) < 32)
         sm(QStringLiteral("ERREUR EXECUTION\r\nShellExecute ligne 190"));
 }
 

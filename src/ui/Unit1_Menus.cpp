@@ -1,8 +1,10 @@
-// The five popup menus, their icons, and the shortcuts that depend on focus.
+// The five popup menus, each built when first opened, the icons of their
+// items, and the shortcuts that depend on focus.
 #include "ui/Unit1.h"
 
 #include "platform/Errors.h"
 #include "ui/LazyIcon.h"
+#include "ui/LazyMenu.h"
 #include "ui/MenuColumns.h"
 
 #include <QAction>
@@ -21,6 +23,8 @@
 #include <QStyleOptionMenuItem>
 #include <QToolTip>
 #include <QWidgetAction>
+
+#include <memory>
 
 // The resources live in a static library: they must be registered by hand.
 static void initTarvikIcons() { Q_INIT_RESOURCE(tarvik); }
@@ -67,7 +71,7 @@ QMenu *newMenu(QWidget *owner, const QString &name, const QString &title = QStri
 void TForm1::createMenus()
 {
     initTarvikIcons();
-    ImageList glyph;
+    auto glyph = std::make_shared<ImageList>();
 
     // ImageList1: the glyph of each item; items bound to an action show the action's.
     const QList<QPair<QAction *, int>> icons = {
@@ -82,79 +86,95 @@ void TForm1::createMenus()
         {MenuItem30, 10}, {MenuItem19, 10},
     };
     for (const auto &[action, index] : icons)
-        action->setIcon(glyph(index));
-    btn_1->setIcon(glyph(15));
+        action->setIcon((*glyph)(index));
+    btn_1->setIcon((*glyph)(15));
     for (QAction *a : findChildren<QAction *>())
         a->setShortcutVisibleInContextMenu(true);
-
-    // Popup_Tarvik: commands, then two columns of options.
-    Popup_Tarvik = newMenu(this, QStringLiteral("Popup_Tarvik"));
-    QMenu *args = newMenu(this, QStringLiteral("Arguments1"), QStringLiteral("Arguments à l'ouverture du programme ..."));
-    args->setIcon(glyph(9));
-    args->addAction(mnu_Arg_CMD);
-    args->addSeparator();
-    args->addActions({mnu_Arg_Touches, mnu_Arg_PassWord});
-    args->addSeparator();
-    args->addAction(AjouterdesChampsDORVEX1);
-    QAction *Arguments1 = args->menuAction();
-    Arguments1->setObjectName(QStringLiteral("Arguments1"));
-
-    const auto sep = [this] { return separator(this); };
-    const QList<MenuColumns::Column> columns = {
-        {{RunOne, RunAll, Supprimer1, Purgerlaliste1, sep(), Couper1, Coller1, sep(), Clipbrd_PASTE, sep(), trIER1,
-          rierpartype1, sep(), Arguments1, sep(), mnu_DOSSIERS, OuvrirunMenu1, AjouterunSousMenu2, sep(),
-          act_INI_SAVE, Quitter1},
-         false},
-        {{sep(), chk_AffCONF, chk_MINIMIZE, chk_RunAndClose, chk_CloseWithEsc, chk_MoveVersDoc}, true},
-        {{sep(), chk_StayOnTop, chk_AffListe, chk_AffBoutons, chk_BTN_AlignTop, chk_AffStatus, sep(), mnu_AIDE}, false},
-    };
-    Popup_Tarvik->setDefaultAction(RunOne);
-    auto *columnsAction = new QWidgetAction(Popup_Tarvik);
-    columnsAction->setObjectName(QStringLiteral("Popup_Tarvik_items"));
-    columnsAction->setDefaultWidget(new MenuColumns(Popup_Tarvik, columns));
-    Popup_Tarvik->addAction(columnsAction);
-
-    Popup_btn1 = newMenu(this, QStringLiteral("Popup_btn1"));
-    Popup_btn1->addAction(mnu_BtnAdd);
-    Popup_btn1->addSeparator();
-    Popup_btn1->addActions({MENU_PREV_ADD, Supprimercebouton1});
-    Popup_btn1->addSeparator();
-    Popup_btn1->addAction(BoutonFermer1);
-    Popup_btn1->addSeparator();
-    Popup_btn1->addActions({act_SAUVE_BOUTONS, Menuprincipal1});
-
-    Popup_AIDE = newMenu(this, QStringLiteral("Popup_AIDE"));
-    // The title line shows F1; the key acts through "Aide" (an item of a menu
-    // that belongs to no control never receives a shortcut).
+    // The title line of the help menu shows F1; the key acts through "Aide"
+    // (an item of a menu that belongs to no control never receives a shortcut).
     MENUAIDE1->setShortcut(QKeySequence(Qt::Key_F1));
     MENUAIDE1->setShortcutContext(Qt::WidgetShortcut);
-    Popup_AIDE->addAction(MENUAIDE1);
-    Popup_AIDE->addSeparator();
-    Popup_AIDE->addAction(mnuAide_ligne);
-    Popup_AIDE->addSeparator();
-    Popup_AIDE->addActions({mnuAide_AddProg, mnu_Aide_Run, mnuAide_AddMenu, mnuAide_POS, Aproposedelasuppressiondesentres1});
-    Popup_AIDE->addSeparator();
-    QMenu *panic = newMenu(this, QStringLiteral("MenuItem38"), QStringLiteral("Que faire quand rien ne va plus ?"));
-    panic->addAction(PanicBouton1);
-    Popup_AIDE->addMenu(panic);
-    QMenu *beta = newMenu(this, QStringLiteral("BETATEST1"), QStringLiteral("BETA TEST"));
-    beta->addAction(InjecterdesChampsDorvexdanslePressepapier1);
-    Popup_AIDE->addMenu(beta);
-    Popup_AIDE->addSeparator();
-    Popup_AIDE->addAction(Enligne20191);
 
-    Popup_DOSSIERS = newMenu(this, QStringLiteral("Popup_DOSSIERS"));
-    Popup_DOSSIERS->addAction(MenuItem27);
-    Popup_DOSSIERS->addSeparator();
-    Popup_DOSSIERS->addActions({MenuItem21, MenuItem22});
-    Popup_DOSSIERS->addSeparator();
-    Popup_DOSSIERS->addActions({MenuItem24, MenuItem25, MenuItem26, MenuItem28});
-    Popup_DOSSIERS->addSeparator();
-    Popup_DOSSIERS->addActions({MenuItem30, MenuItem19});
-    Popup_DOSSIERS->setDefaultAction(MenuItem27);
+    // Popup_Tarvik: commands, then two columns of options.
+    Popup_Tarvik = LazyMenu([this, glyph] {
+        QMenu *menu = newMenu(this, QStringLiteral("Popup_Tarvik"));
+        QMenu *args = newMenu(this, QStringLiteral("Arguments1"), QStringLiteral("Arguments à l'ouverture du programme ..."));
+        args->setIcon((*glyph)(9));
+        args->addAction(mnu_Arg_CMD);
+        args->addSeparator();
+        args->addActions({mnu_Arg_Touches, mnu_Arg_PassWord});
+        args->addSeparator();
+        args->addAction(AjouterdesChampsDORVEX1);
+        QAction *Arguments1 = args->menuAction();
+        Arguments1->setObjectName(QStringLiteral("Arguments1"));
 
-    PopupCHeck = newMenu(this, QStringLiteral("PopupCHeck"));
-    PopupCHeck->addAction(RunAll);
+        const auto sep = [this] { return separator(this); };
+        const QList<MenuColumns::Column> columns = {
+            {{RunOne, RunAll, Supprimer1, Purgerlaliste1, sep(), Couper1, Coller1, sep(), Clipbrd_PASTE, sep(), trIER1,
+              rierpartype1, sep(), Arguments1, sep(), mnu_DOSSIERS, OuvrirunMenu1, AjouterunSousMenu2, sep(),
+              act_INI_SAVE, Quitter1},
+             false},
+            {{sep(), chk_AffCONF, chk_MINIMIZE, chk_RunAndClose, chk_CloseWithEsc, chk_MoveVersDoc}, true},
+            {{sep(), chk_StayOnTop, chk_AffListe, chk_AffBoutons, chk_BTN_AlignTop, chk_AffStatus, sep(), mnu_AIDE},
+             false},
+        };
+        menu->setDefaultAction(RunOne);
+        auto *columnsAction = new QWidgetAction(menu);
+        columnsAction->setObjectName(QStringLiteral("Popup_Tarvik_items"));
+        columnsAction->setDefaultWidget(new MenuColumns(menu, columns));
+        menu->addAction(columnsAction);
+        return menu;
+    });
+
+    Popup_btn1 = LazyMenu([this] {
+        QMenu *menu = newMenu(this, QStringLiteral("Popup_btn1"));
+        menu->addAction(mnu_BtnAdd);
+        menu->addSeparator();
+        menu->addActions({MENU_PREV_ADD, Supprimercebouton1});
+        menu->addSeparator();
+        menu->addAction(BoutonFermer1);
+        menu->addSeparator();
+        menu->addActions({act_SAUVE_BOUTONS, Menuprincipal1});
+        return menu;
+    });
+
+    Popup_AIDE = LazyMenu([this] {
+        QMenu *menu = newMenu(this, QStringLiteral("Popup_AIDE"));
+        menu->addAction(MENUAIDE1);
+        menu->addSeparator();
+        menu->addAction(mnuAide_ligne);
+        menu->addSeparator();
+        menu->addActions({mnuAide_AddProg, mnu_Aide_Run, mnuAide_AddMenu, mnuAide_POS, Aproposedelasuppressiondesentres1});
+        menu->addSeparator();
+        QMenu *panic = newMenu(this, QStringLiteral("MenuItem38"), QStringLiteral("Que faire quand rien ne va plus ?"));
+        panic->addAction(PanicBouton1);
+        menu->addMenu(panic);
+        QMenu *beta = newMenu(this, QStringLiteral("BETATEST1"), QStringLiteral("BETA TEST"));
+        beta->addAction(InjecterdesChampsDorvexdanslePressepapier1);
+        menu->addMenu(beta);
+        menu->addSeparator();
+        menu->addAction(Enligne20191);
+        return menu;
+    });
+
+    Popup_DOSSIERS = LazyMenu([this] {
+        QMenu *menu = newMenu(this, QStringLiteral("Popup_DOSSIERS"));
+        menu->addAction(MenuItem27);
+        menu->addSeparator();
+        menu->addActions({MenuItem21, MenuItem22});
+        menu->addSeparator();
+        menu->addActions({MenuItem24, MenuItem25, MenuItem26, MenuItem28});
+        menu->addSeparator();
+        menu->addActions({MenuItem30, MenuItem19});
+        menu->setDefaultAction(MenuItem27);
+        return menu;
+    });
+
+    PopupCHeck = LazyMenu([this] {
+        QMenu *menu = newMenu(this, QStringLiteral("PopupCHeck"));
+        menu->addAction(RunAll);
+        return menu;
+    });
     connect(JvCheckListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupCHeck->popup(JvCheckListBox1->viewport()->mapToGlobal(pos)); });
 

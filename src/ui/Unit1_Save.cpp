@@ -33,7 +33,15 @@ void TForm1::announceKeptFile(const QString &path)
     }
 }
 
-bool TForm1::runLoadStep(const std::function<void()> &step)
+void TForm1::keepUnreadFile(const QString &path, const QString &why)
+{
+    if (m_keptFiles.contains(path))
+        return;
+    m_keptFiles.insert(path);
+    showErrorBox(why);
+}
+
+bool TForm1::runLoadStep(const QString &path, const std::function<void()> &step)
 {
     bool whole = true;
     const bool ran = runGuarded([&] {
@@ -44,14 +52,17 @@ bool TForm1::runLoadStep(const std::function<void()> &step)
             whole = false;
         }
     });
+    // The error box has told why: the file, read in part or not at all, is kept.
+    if (!ran)
+        m_keptFiles.insert(path);
     return ran && whole;
 }
 
 void TForm1::INI_SAVE()
 {
-    // A settings file that could not be read at start-up is left as it is,
-    // and so is one that a NUL cuts short: neither is a failed save.
-    if (!m_settingsLoadFailed) {
+    // A settings file kept as it is is left alone, and so is one that a NUL
+    // has cut short since: neither is a failed save.
+    if (!isKept(_INI_FILE)) {
         IniFile settings(_INI_FILE);
         if (settings.cutAtNul()) {
             announceKeptFile(_INI_FILE);
@@ -68,17 +79,28 @@ void TForm1::INI_SAVE()
 
 void TForm1::SAUVE_LISTE()
 {
-    // Entries that were never loaded must not replace the stored ones.
-    if (m_listLoadFailed)
-        return;
-    LineList{ListBox1.Items, ListBox1.encoding}.saveToFile(EntryFileName());
-    LineList{JvCheckListBox1->Texts(), JvCheckListBox1->encoding}.saveToFile(CheckFileName());
+    // Each of the three files on its own: one kept as it is never stops the
+    // others from being saved.
+    if (!isKept(EntryFileName()))
+        LineList{ListBox1.Items, ListBox1.encoding}.saveToFile(EntryFileName());
+    // Check line i belongs to entry i: beside a kept entry file, the check
+    // file is written only while the entries are still those it stands by.
+    if (!isKept(CheckFileName()) && (!isKept(EntryFileName()) || ListBox1.Items == m_entriesAsRead))
+        LineList{JvCheckListBox1->Texts(), JvCheckListBox1->encoding}.saveToFile(CheckFileName());
 
-    IniFile commands(Get_CommandsINI());
+    const QString commandsFile = Get_CommandsINI();
+    if (isKept(commandsFile))
+        return;
+    IniFile commands(commandsFile);
+    // Written back unread, it would lose every launch option and password.
+    if (!commands.loadError().isEmpty()) {
+        keepUnreadFile(commandsFile, commands.loadError());
+        return;
+    }
     if (ListBox1.Count() == 0 && !commands.fileExisted())
         return;
     if (commands.cutAtNul()) {
-        announceKeptFile(commands.path());
+        announceKeptFile(commandsFile);
         return;
     }
     for (const QString &entry : std::as_const(ListBox1.Items))
@@ -87,15 +109,15 @@ void TForm1::SAUVE_LISTE()
                 commands.writeString(entry, key, QString());
     const QStringList formatted = formatIniLines(commands.lines(), false);
     try {
-        writeWholeFile(commands.path(), encodeLines(formatted, encodingForSave(formatted, commands.encoding())));
+        writeWholeFile(commandsFile, encodeLines(formatted, encodingForSave(formatted, commands.encoding())));
     } catch (const FileError &) {
-        throw Error(QStringLiteral("Impossible d'écrire dans %1").arg(commands.path()));
+        throw Error(QStringLiteral("Impossible d'écrire dans %1").arg(commandsFile));
     }
 }
 
 void TForm1::SAUVE_BOUTONS()
 {
-    if (m_buttonsLoadFailed)
+    if (isKept(ButtonsFileName()))
         return;
     ListBox_BOUTONS.lines.clear();
     for (QPushButton *b : barButtons())

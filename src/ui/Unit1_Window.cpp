@@ -1,7 +1,11 @@
 // The window's layout, its reaction to the options, resizing and keys.
 #include "ui/Unit1.h"
 
+<<<<<<< HEAD
 #include "ui/LaunchWait.h"
+=======
+#include "ui/BarButton.h"
+>>>>>>> main
 
 #include "lib/Orvo_LISTES.h"
 #include "lib/Orvo_ini.h"
@@ -117,7 +121,7 @@ void TForm1::createLayout()
     m_barLayout = new QHBoxLayout(Panel_boutons);
     m_barLayout->setContentsMargins(1, 1, 1, 1);
     m_barLayout->setSpacing(0);
-    btn_1 = new QPushButton(QStringLiteral("Fermer"), Panel_boutons);
+    btn_1 = new BarButton(QStringLiteral("Fermer"), Panel_boutons);
     btn_1->setObjectName(QStringLiteral("btn_1"));
     btn_1->setProperty("tag", 1);
     btn_1->setFixedHeight(25);

@@ -521,4 +521,24 @@ TEST_F(LaunchDesktop, EscapeCancelsTheWaitForAWindow)
     EXPECT_EQ(starts().size(), 2);
 }
 
+// A document that nothing on the desktop opens: the opener says so at once
+// and ends. The menu tells the user in French and types nothing, not even
+// into the window that holds the keyboard.
+TEST_F(LaunchDesktop, ADocumentNothingOpensIsReportedAndGetsNoKeys)
+{
+    writeScript(at("bin/xdg-open"), "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    const QString bystander = startBystander();
+    ASSERT_FALSE(bystander.isEmpty());
+    const QString document = at("mes progs/donnees.qzx");
+    writeFile(document, QByteArray("qzx") + '\0' + "\1\2");
+    prepareMenu(document, "SENDKEYS=secret~\r\n");
+    launchWithF5();
+    ASSERT_TRUE(activate(bystander));
+    const QString error = windowOf(m_menu.processId(), QStringLiteral("Erreur"));
+    EXPECT_FALSE(error.isEmpty()) << "the failure was not reported";
+    EXPECT_TRUE(menuWarning(0).isEmpty()) << "the menu waited for a window to type into";
+    EXPECT_EQ(holding("bystander.txt"), QByteArray());
+    EXPECT_EQ(received("bystander.txt"), QByteArray());
+}
+
 } // namespace

@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -395,6 +396,51 @@ TEST_F(LinuxShellTest, FailuresUseTheWindowsCodes)
               tarvik::SE_ERR_NOASSOC);
     EXPECT_EQ(m_platform.shellExecute(0, QStringLiteral("EXPLORE"), m_dir.path(), QString(), QString(), 1),
               tarvik::SE_ERR_NOASSOC);
+}
+
+// The desktop's opener says within moments when nothing opens a document
+// ("no method available", exit 3); an opener that ended well, or still runs
+// the program that opens it, has started it.
+TEST_F(LinuxShellTest, TheOpenersVerdictIsAwaitedAShortWhile)
+{
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    m_env.set("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    const QString document = m_dir.filePath(QStringLiteral("donnees.qzx"));
+    writeFile(document, QByteArray("qzx\0\1", 5));
+    const QString pidFile = m_dir.filePath(QStringLiteral("opener.pid"));
+    const struct {
+        const char *what;
+        QByteArray opener;
+        int code; // 0: started
+    } cases[] = {
+        {"no application for the type",
+         "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", tarvik::SE_ERR_NOASSOC},
+        {"the file vanished", "exit 2\n", tarvik::SE_ERR_FNF},
+        {"the opener was killed", "kill -9 $$\n", tarvik::SE_ERR_NOASSOC},
+        {"handed over to the application", "exit 0\n", 0},
+        {"runs the application itself", "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\n" + c.opener, true);
+        const int result = m_platform.shellExecute(0, QStringLiteral("RUNAS"), quoted(document), QString(), QString(),
+                                                   tarvik::SW_SHOW);
+        if (c.code == 0) {
+            EXPECT_GT(result, 32);
+        } else {
+            EXPECT_EQ(result, c.code);
+            EXPECT_EQ(m_platform.lastStartedProcess(), 0);
+        }
+        // An opener that ended was reaped: no zombie stays behind.
+        EXPECT_TRUE(waitUntil([] { return childProcesses().isEmpty(); }, 2000))
+            << childProcesses().join(u' ').toStdString();
+    }
+    // The opener that still runs was left running, as the program it started.
+    const qint64 running = readFile(pidFile).trimmed().toLongLong();
+    ASSERT_GT(running, 0);
+    EXPECT_TRUE(tarvik::testing::processRuns(running));
+    tarvik::testing::signalIfRunning(running, QStandardPaths::findExecutable(QStringLiteral("sleep")), SIGKILL);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "DesktopSupport.h"
+#include "QtPrinters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,10 +60,13 @@ protected:
     }
 
     // Starts the menu, closes it once it is framed (and, when asked, once the
-    // window manager has also activated it), and returns what it saved.
-    QString startAndClose(bool whenActive)
+    // window manager has also activated it), and returns what it saved. A
+    // menu that says something at start-up is answered first.
+    QString startAndClose(bool whenActive, bool withNotice = false)
     {
         QProcess *menu = start(QStringLiteral("ECRAN"));
+        if (withNotice && !dismissNotice(menu))
+            return QStringLiteral("(no message)");
         const WindowId w = waitWindow(QStringLiteral("ECRAN"));
         if (w == 0)
             return QStringLiteral("(never shown)");
@@ -111,6 +118,47 @@ TEST_F(PositionDesktop, StartAndCloseTwentyTimesUnderLoadSavesWhatWasRead)
         }
         EXPECT_EQ(wrong, 0) << "stored " << stored << ", saved " << saved.join(QStringLiteral(" ")).toStdString();
     }
+}
+
+// A message at start-up (a file that cannot be read, or one kept as it is)
+// costs the user nothing of the stored position: the menu opens there and
+// its close saves it unchanged.
+TEST_F(PositionDesktop, AStartUpMessageKeepsTheStoredPosition)
+{
+    if (!s_screen.isOpen() || !s_screen.hasWindowManager())
+        GTEST_SKIP() << "needs an X display with a window manager";
+    const QString stored = QStringLiteral("120:90:460:309");
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> damage; // given the menu's folder
+    } cases[] = {
+        {"an entry file that cannot be read", [](const QString &dir) { QDir(dir).mkdir("ECRAN.items.txt"); }},
+        {"a check file that cannot be read", [](const QString &dir) { QDir(dir).mkdir("ECRAN.items.checked.txt"); }},
+        {"a damaged buttons file",
+         [](const QString &dir) { tarvik::testing::writeFile(dir + "/ECRAN.boutons.txt", QByteArray("Fermer\r\n") + '\0' + "X"); }},
+        {"a NUL in the entry file",
+         [](const QString &dir) { tarvik::testing::writeFile(dir + "/ECRAN.items.txt", QByteArray("/usr/bin/env\r\n") + '\0' + "X"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *name : {"ECRAN.items.txt", "ECRAN.items.checked.txt", "ECRAN.boutons.txt"}) {
+            QDir(path(name)).removeRecursively();
+            QFile::remove(path(name));
+        }
+        c.damage(app.path());
+        tarvik::testing::writeFile(path(QStringLiteral("ECRAN.MENU.INI")), "[tarvik]\r\nForm1=" + stored.toLatin1() + "\r\n");
+        EXPECT_EQ(startAndClose(true, true), stored);
+    }
+}
+
+// Without a settings file the outer frame stands in the top left corner.
+TEST_F(PositionDesktop, TheFirstStartPutsTheFrameAtTheTopLeftCorner)
+{
+    if (!s_screen.isOpen() || !s_screen.hasWindowManager())
+        GTEST_SKIP() << "needs an X display with a window manager";
+    QFile::remove(path(QStringLiteral("ECRAN.MENU.INI")));
+    const QString saved = startAndClose(true);
+    EXPECT_TRUE(saved.startsWith(QLatin1String("0:0:"))) << saved.toStdString();
 }
 
 } // namespace

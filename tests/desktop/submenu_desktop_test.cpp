@@ -16,6 +16,8 @@
 #include <QPoint>
 #include <QProcess>
 
+#include <functional>
+
 namespace {
 
 using tarvik::testing::executableOf;
@@ -124,6 +126,66 @@ TEST_F(SubMenuDesktop, RenamingMovesTheMenuFilesAndOpensItUnderTheNewName)
     EXPECT_EQ(readFile(QStringLiteral("BANQUE.items.checked.txt")), checks);
     EXPECT_TRUE(readFile(QStringLiteral("BANQUE.items.commands.ini")).contains("SENDKEYS=abc"));
     EXPECT_TRUE(readFile(QStringLiteral("BANQUE.boutons.txt")).contains("PAIE"));
+
+    s_screen.requestClose(rootWindow);
+    ASSERT_TRUE(ended(root));
+}
+
+// A menu name holding a blank reaches the new copy as one argument, wherever
+// the copy is started: a bar button, the search for a menu's settings file,
+// or the user's own command line for the root.
+TEST_F(SubMenuDesktop, AMenuNameWithABlankOpensThatMenu)
+{
+    const QByteArray entries = "/usr/bin/jeu-de-dames\r\n";
+    writeFile(path(QStringLiteral("MES JEUX.MENU.INI")), "[MENU]\r\ncaption=MES JEUX\r\n");
+    writeFile(path(QStringLiteral("MES_JEUX.items.txt")), entries);
+    writeFile(path(QStringLiteral("RACINE.boutons.txt")), "Fermer\r\nMES JEUX\r\n");
+    QProcess *root = start(QStringLiteral("RACINE"));
+    const WindowId rootWindow = waitWindow(QStringLiteral("RACINE"));
+    ASSERT_NE(rootWindow, 0u);
+    const auto activateRoot = [&] {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(rootWindow)});
+        return waitUntil([&] { return s_screen.active() == rootWindow; }, 5000);
+    };
+
+    const struct {
+        const char *way;
+        std::function<void()> open;
+    } ways[] = {
+        {"a bar button",
+         [&] {
+             ASSERT_TRUE(activateRoot());
+             const QPoint button = firstCreatedButton(rootWindow);
+             xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+         }},
+        {"the search for a menu",
+         [&] {
+             ASSERT_TRUE(activateRoot());
+             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")});
+             const WindowId dialog = waitWindow(QStringLiteral("Rechercher un MENU"));
+             ASSERT_NE(dialog, 0u) << "no search dialog";
+             xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
+             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+             xdotool({QStringLiteral("type"), QStringLiteral("MES JEUX.MENU.INI")});
+             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+         }},
+        {"the user's command line", [&] { start(QStringLiteral("mes jeux")); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        w.open();
+        const WindowId jeux = waitWindow(QStringLiteral("MES JEUX"));
+        ASSERT_NE(jeux, 0u) << "the menu MES JEUX did not open";
+        const qint64 pid = s_screen.pidOf(jeux);
+        adopt(pid);
+        EXPECT_TRUE(s_screen.windowsTitled(QStringLiteral("MES")).isEmpty()) << "a menu MES opened";
+        // It read its own entries: closing it writes them back as they were.
+        s_screen.requestClose(jeux);
+        ASSERT_TRUE(waitUntil([&] { return !processRuns(pid); }));
+        EXPECT_EQ(readFile(QStringLiteral("MES_JEUX.items.txt")), entries);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("MES.MENU.INI"))));
+    }
 
     s_screen.requestClose(rootWindow);
     ASSERT_TRUE(ended(root));

@@ -542,6 +542,19 @@ WindowId MenuDesktopTest::waitWindow(const QString &title)
     return w;
 }
 
+bool MenuDesktopTest::dismissNotice(QProcess *menu, int milliseconds)
+{
+    WindowId box = 0;
+    if (!waitUntil([&] {
+            box = s_screen.windowTitled(QStringLiteral("Tarvik"));
+            return box != 0 && s_screen.pidOf(box) == menu->processId();
+        }, milliseconds))
+        return false;
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return waitUntil([&] { return s_screen.windowTitled(QStringLiteral("Tarvik")) != box; });
+}
+
 void MenuDesktopTest::adopt(qint64 pid)
 {
     if (pid > 0 && executableOf(pid) == QFileInfo(app.exe()).canonicalFilePath())

@@ -177,6 +177,10 @@ protected:
     }
     static bool ended(QProcess *p, int milliseconds = kDeadlineMs);
     WindowId waitWindow(const QString &title);
+    // Waits for a message box of the menu's own (titled "Tarvik": an error
+    // or a file kept as it is) and dismisses it with Enter; false when none
+    // showed within the time or it stayed open.
+    bool dismissNotice(QProcess *menu, int milliseconds = kDeadlineMs);
     // Follows a menu that another menu started, so that it is ended with the test.
     void adopt(qint64 pid);
 

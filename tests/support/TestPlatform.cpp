@@ -144,7 +144,7 @@ QRect TestPlatform::workArea() { return area; }
 std::optional<QMargins> TestPlatform::frameExtents(WindowHandle, int) { return frame; }
 
 // Offscreen windows have no place of their own on a display: the widget's is the truth.
-std::optional<QRect> TestPlatform::clientGeometry(WindowHandle) { return std::nullopt; }
+std::optional<QRect> TestPlatform::clientGeometry(WindowHandle) { return client; }
 
 int TestPlatform::registerCopy()
 {

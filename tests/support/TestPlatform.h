@@ -37,6 +37,7 @@ public:
     bool fileOperationsReal = true;              // copy/move/trash act on the real files
     QRect area = QRect(0, 0, 1920, 1040);
     std::optional<QMargins> frame; // the window manager's frame, unknown by default
+    std::optional<QRect> client;   // where the display holds a window's client area, unknown by default
     QList<qint64> copies;
     qint64 ownPid = 1000;
     qint64 startedPid = 0;                   // what the last start created

@@ -183,7 +183,31 @@ TEST_F(ButtonsTest, StartOfASubMenuWithTheConfirmation)
     EXPECT_TRUE(dialogs.records.empty());
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts()[0].args, (QStringList{QString::number(f.ownHandle()), QStringLiteral("RUNAS"), os.exePath,
-                                             QStringLiteral("LABO"), QString(), QStringLiteral("1")}));
+                                             QStringLiteral("\"LABO\""), QString(), QStringLiteral("1")}));
+}
+
+// A name holding a blank (a hand-edited buttons file) is one menu: the one
+// looked for among the open windows, and the one argument of the new copy.
+TEST_F(ButtonsTest, ASubMenuNameWithABlankIsOneMenu)
+{
+    writeFile(QStringLiteral("MENU.boutons.txt"), "Fermer\r\nMES JEUX\r\n");
+    TForm1 &f = startMenu(QStringLiteral("MENU"));
+    QPushButton *jeux = button(f, QStringLiteral("BTN_2"));
+    // Another menu named by the first word only is not that menu.
+    os.windows = {{80, QStringLiteral("MES")}};
+    os.programWindows = {80};
+    f.BTN_ACTION(jeux);
+    EXPECT_TRUE(os.callsNamed(QStringLiteral("BringToFront")).empty());
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].args.value(3), QStringLiteral("\"MES JEUX\""));
+
+    os.clearCalls();
+    os.windows = {{80, QStringLiteral("MES")}, {81, QStringLiteral("MES JEUX")}};
+    os.programWindows = {80, 81};
+    f.BTN_ACTION(jeux);
+    EXPECT_TRUE(starts().empty());
+    ASSERT_EQ(os.callsNamed(QStringLiteral("BringToFront")).size(), 1u);
+    EXPECT_EQ(os.callsNamed(QStringLiteral("BringToFront"))[0].args, QStringList{QStringLiteral("81")});
 }
 
 TEST_F(ButtonsTest, RefusedStartIsReported)
@@ -251,7 +275,7 @@ TEST_F(ButtonsTest, RenamingMovesTheMenuFilesBeforeStartingIt)
     const QStringList order = os.callNames();
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(order.lastIndexOf(QStringLiteral("MoveFile")), order.indexOf(QStringLiteral("ShellExecute")) - 1);
-    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("RUNAS"), os.exePath, QStringLiteral("Banque")}));
+    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("RUNAS"), os.exePath, QStringLiteral("\"Banque\"")}));
 }
 
 TEST_F(ButtonsTest, NameWithBlanksAndCancelledNaming)
@@ -274,7 +298,7 @@ TEST_F(ButtonsTest, NameWithBlanksAndCancelledNaming)
     f.BTN_ACTION(empty);
     EXPECT_EQ(empty->text(), QStringLiteral("MES_MENUS"));
     ASSERT_EQ(starts().size(), 1u);
-    EXPECT_EQ(starts()[0].args.value(3), QStringLiteral("mes_menus"));
+    EXPECT_EQ(starts()[0].args.value(3), QStringLiteral("\"mes_menus\""));
     EXPECT_EQ(savedNames("MENU"), (QStringList{"COMPTA", "LABO", "MES_MENUS"}));
 
     // Renaming it moves its files under the upper-case name.
@@ -382,8 +406,10 @@ TEST_F(ButtonsTest, OpeningAMenuByItsSettingsFile)
     EXPECT_EQ(dialogs.last().value, dir.path() + QStringLiteral("/|MENU.INI|*.MENU.INI"));
     EXPECT_TRUE(starts().empty());
 
-    for (const auto &[chosen, name] : {std::pair{"/ailleurs/COMPTA.MENU.INI", "COMPTA"},
-                                       std::pair{"/ailleurs/labo", "labo"}}) {
+    // The name reaches the new copy as its one argument, blanks included.
+    for (const auto &[chosen, name] : {std::pair{"/ailleurs/COMPTA.MENU.INI", "\"COMPTA\""},
+                                       std::pair{"/ailleurs/labo", "\"labo\""},
+                                       std::pair{"/ailleurs/MES JEUX.MENU.INI", "\"MES JEUX\""}}) {
         os.clearCalls();
         dialogs.answerOpenFile(QString::fromUtf8(chosen));
         f.OuvrirunMenu1Click();

@@ -206,6 +206,94 @@ TEST_F(Save, AFileKeptAsItIsNeverHoldsTheWindowOpen)
     }
 }
 
+// Each of the five files cut short by a NUL in turn: that file is kept byte
+// for byte, the user is told once, and the four others are saved with the
+// changes made to them.
+TEST_F(Save, EachFileKeptAsItIsLeavesTheOthersSaved)
+{
+    struct File {
+        const char *suffix;
+        QByteArray stored;
+        QByteArray saved; // once the menu has ticked entry 0, added JEUX and shown its status bar
+    };
+    const File files[] = {
+        {".MENU.INI", "[tarvik]\r\nForm1=10:20:300:200\r\n", QByteArray()},
+        {".items.txt", "/outils/a\n", "/outils/a\r\n"},
+        {".items.checked.txt", "0\n", "-1\r\n"},
+        {".items.commands.ini", "[/outils/a]\nPW=\n", "[/outils/a]\r\nPW=\r\nSENDKEYS=\r\nARGUMENTS=\r\n"},
+        {".boutons.txt", "Fermer\nLABO\n", "Fermer\r\nJEUX\r\nLABO\r\n"},
+    };
+    for (const File &damaged : files) {
+        SCOPED_TRACE(damaged.suffix);
+        const QString menu = QStringLiteral("K") + QString(damaged.suffix).remove(u'.').toUpper();
+        const QByteArray kept = withNul(damaged.stored, "[reste]\r\n");
+        for (const File &f : files)
+            writeFile(menu + f.suffix, &f == &damaged ? kept : f.stored);
+        dialogs.records.clear();
+        TForm1 &f = startMenu(menu);
+        f.JvCheckListBox1->setChecked(0, true);
+        f.JvCheckListBox1ClickCheck(0);
+        f.Button_Create("JEUX");
+        f.chk_AffStatus->setChecked(true);
+        f.INI_SAVE();
+        f.INI_SAVE();
+        EXPECT_TRUE(f.close());
+
+        ASSERT_EQ(dialogs.records.size(), 1u) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.last().text, keptFileMessage(path(menu + damaged.suffix)));
+        for (const File &other : files) {
+            const QByteArray now = readFile(menu + other.suffix);
+            if (&other == &damaged)
+                EXPECT_EQ(now, kept) << "the kept file was written";
+            else if (other.saved.isNull())
+                EXPECT_TRUE(now.contains("\r\n[MENU]\r\ncaption=" + menu.toLatin1() + "\r\n")
+                            && now.contains("chk_AffStatus=1\r\n"))
+                    << now.toStdString();
+            else
+                EXPECT_EQ(now, other.saved) << other.suffix;
+        }
+    }
+}
+
+// Check line i stands beside entry i: beside an entry file kept as it is,
+// the check file is no longer written once the entries differ from it.
+TEST_F(Save, TheCheckFileFollowsAKeptEntryFileOnlyWhileItsEntriesAreUnchanged)
+{
+    const QByteArray entries = withNul("/outils/a\r\n/outils/b\r\n", "/outils/c\r\n");
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "an entry removed" : "entries unchanged");
+        writeFile("L.items.txt", entries);
+        writeFile("L.items.checked.txt", "0\r\n-1\r\n-1\r\n");
+        TForm1 &f = startMenu("l");
+        f.JvCheckListBox1->setChecked(0, true);
+        f.JvCheckListBox1ClickCheck(0);
+        if (changed)
+            f.removeEntry(1);
+        f.INI_SAVE();
+        EXPECT_EQ(readFile("L.items.txt"), entries);
+        EXPECT_EQ(readFile("L.items.checked.txt"),
+                  changed ? QByteArray("0\r\n-1\r\n-1\r\n") : QByteArray("-1\r\n-1\r\n-1\r\n"));
+    }
+}
+
+// A commands file that cannot be read is not written over (it holds the
+// launch options and passwords): the user is told once, the other files
+// are saved and the menu closes.
+TEST_F(Save, ACommandsFileThatCannotBeReadIsKeptAndTheMenuCloses)
+{
+    writeFile("U.items.txt", "/outils/a\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("U.items.commands.ini"));
+    TForm1 &f = startMenu("u");
+    f.Button_Create("LABO");
+    f.INI_SAVE();
+    EXPECT_TRUE(f.close());
+    ASSERT_EQ(dialogs.records.size(), 1u) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.last().text.contains(path("U.items.commands.ini"))) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(QFileInfo(path("U.items.commands.ini")).isDir());
+    EXPECT_EQ(readFile("U.items.checked.txt"), QByteArray("0\r\n"));
+    EXPECT_EQ(readFile("U.boutons.txt"), QByteArray("Fermer\r\nLABO\r\n"));
+}
+
 TEST_F(Save, FailedWriteStopsTheSaveAndLeavesTheFiles)
 {
     writeFile("W.items.txt", "/old\r\n");

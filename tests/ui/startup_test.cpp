@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
+
+#include <functional>
 
 using namespace tarvik;
 using tarvik::testing::MenuFixture;
@@ -170,6 +173,54 @@ TEST_F(Startup, StoredPositionIsTheOuterFrameWhenTheFrameIsKnownEarlyOrLate)
     }
 }
 
+// Until the window is shown the display holds it where it was created: the
+// place start-up gives it is the one it is shown at, the frame counted once.
+TEST_F(Startup, TheFirstStartPutsTheFrameAtTheTopLeftCorner)
+{
+    os.frame = QMargins(1, 20, 1, 5);
+    os.client = QRect(0, 0, 444, 270);
+    TForm1 &f = startMenu("premier", QString(), false);
+    EXPECT_EQ(f.geometry(), QRect(1, 20, 444, 270));
+    EXPECT_EQ(PositionString(f), "0:0:446:295");
+}
+
+// A message at start-up runs an event loop while the window is hidden, in
+// which the display may report the place the window was created at: the
+// window is still shown, and saved, where the settings file put it.
+TEST_F(Startup, AStartUpMessageCostsNothingOfTheStoredPosition)
+{
+    os.frame = QMargins(1, 20, 1, 5);
+    dialogs.onMessageBox = [](const tarvik::testing::DialogRecord &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm1 *>(w) && !w->isVisible())
+                w->setGeometry(1, 20, 444, 270);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"an entry file that cannot be read", [&] { QDir(dir.path()).mkdir("P.items.txt"); }},
+        {"a check file that cannot be read", [&] { QDir(dir.path()).mkdir("P.items.checked.txt"); }},
+        {"a damaged buttons file", [&] { writeFile("P.boutons.txt", QByteArray("Fermer\r\n") + '\0' + "X"); }},
+        {"a NUL in the entry file", [&] { writeFile("P.items.txt", QByteArray("/a\r\n") + '\0' + "X"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *name : {"P.items.txt", "P.items.checked.txt", "P.boutons.txt"}) {
+            QDir(path(name)).removeRecursively();
+            QFile::remove(path(name));
+        }
+        c.damage();
+        writeFile("P.MENU.INI", "[tarvik]\r\nForm1=120:90:460:309\r\n");
+        dialogs.records.clear();
+        TForm1 &f = startMenu("p", QString(), false);
+        EXPECT_EQ(dialogs.records.size(), 1u);
+        EXPECT_EQ(f.geometry(), QRect(121, 110, 458, 284));
+        f.INI_SAVE();
+        EXPECT_TRUE(readFile("P.MENU.INI").contains("Form1=120:90:460:309\r\n")) << readFile("P.MENU.INI").toStdString();
+    }
+}
+
 TEST_F(Startup, UnreadableEntryFileIsReportedAndNeverOverwritten)
 {
     // A folder where the entry file should be cannot be read as a file.
@@ -179,7 +230,7 @@ TEST_F(Startup, UnreadableEntryFileIsReportedAndNeverOverwritten)
     TForm1 &f = startMenu("r", QString(), false);
     ASSERT_FALSE(dialogs.records.empty());
     EXPECT_TRUE(dialogs.records.front().text.startsWith("Impossible d'ouvrir le fichier")) << dialogs.records.front().text.toStdString();
-    EXPECT_TRUE(f.listLoadFailed());
+    EXPECT_TRUE(f.isKept(path("R.items.txt")));
     f.INI_SAVE();
     EXPECT_TRUE(QFileInfo(path("R.items.txt")).isDir());
     EXPECT_EQ(readFile("R.items.checked.txt"), QByteArray("-1\r\n"));
@@ -198,7 +249,7 @@ TEST_F(Startup, UnreadableSettingsFileIsReportedAndNeverOverwritten)
     ASSERT_EQ(dialogs.records.size(), 1u);
     EXPECT_TRUE(dialogs.last().text.startsWith("Impossible d'ouvrir le fichier")) << dialogs.last().text.toStdString();
     EXPECT_EQ(dialogs.last().icon, "error");
-    EXPECT_TRUE(f.settingsLoadFailed());
+    EXPECT_TRUE(f.isKept(path("S.MENU.INI")));
     f.INI_SAVE(); // the rest is saved as usual
     EXPECT_TRUE(QFileInfo(path("S.MENU.INI")).isDir());
     EXPECT_EQ(readFile("S.items.checked.txt"), QByteArray("0\r\n"));
@@ -225,5 +276,6 @@ TEST_F(Startup, ListCutShortByANulIsShownAsReadAndNeverOverwritten)
     EXPECT_EQ(dialogs.records.size(), 2u); // saving skips them without a word
     EXPECT_EQ(readFile("Z.items.txt"), entries);
     EXPECT_EQ(readFile("Z.boutons.txt"), buttons);
-    EXPECT_FALSE(fileExists("Z.items.checked.txt"));
+    // The files that were read whole are saved as usual.
+    EXPECT_EQ(readFile("Z.items.checked.txt"), QByteArray("0\r\n0\r\n"));
 }

@@ -2,6 +2,7 @@
 // the desktop entry Exec lines with their field codes.
 
 #include "platform/linux/LinuxShell.h"
+#include "platform/Platform.h"
 #include "QtPrinters.h"
 
 #include <QFile>
@@ -49,6 +50,15 @@ TEST(SplitCommandLine, SplitsLikeAWindowsCommandLine)
         const QString line = QString::fromUtf8(c.line);
         EXPECT_EQ(splitCommandLine(line), c.expected)
             << "line: " << c.line << " got " << show(splitCommandLine(line));
+    }
+}
+
+// A quoted parameter comes back from the split as the one argument it was.
+TEST(QuoteParameter, IsSplitBackIntoTheOneArgument)
+{
+    for (const char *argument : {"MES JEUX", "", "  deux  blancs  ", "dit \"oui\"", "\"", "été\tà", "C:\\dossier\\"}) {
+        const QString one = QString::fromUtf8(argument);
+        EXPECT_EQ(splitCommandLine(tarvik::quoteParameter(one)), QStringList{one}) << argument;
     }
 }
 

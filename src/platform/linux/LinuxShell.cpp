@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -310,10 +311,14 @@ QString readInternetShortcutUrl(const QString &fileName)
     return QString();
 }
 
-int spawnDetached(const QString &program, const QStringList &arguments, const QString &directory, qint64 *pid)
+int spawnDetached(const QString &program, const QStringList &arguments, const QString &directory, qint64 *pid,
+                  int watchMs, std::optional<int> *exitCode)
 {
     if (pid)
         *pid = 0;
+    if (exitCode)
+        exitCode->reset();
+    const long watchNs = exitCode && watchMs > 0 ? long(watchMs) * 1000000L : 0;
     QString executable = program;
     if (!program.contains(u'/')) {
         executable = QStandardPaths::findExecutable(program);
@@ -358,17 +363,43 @@ int spawnDetached(const QString &program, const QStringList &arguments, const QS
         return error;
     }
     if (middle == 0) {
-        // The middle child only forks again and leaves: the program becomes an
-        // orphan adopted by init, which reaps it, so this process never has to.
+        // The middle child forks again and leaves: the program becomes an
+        // orphan adopted by init, which reaps it, so this process never has
+        // to. When asked, it first watches the program for a while and reaps
+        // it itself if it ends meanwhile.
         close(report[0]);
         close(idPipe[0]);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigaction(SIGCHLD, &dfl, nullptr); // our handlers must not reap it first
         const pid_t child = fork();
         if (child != 0) {
             if (child < 0) {
                 const int error = errno;
                 (void)!write(report[1], &error, sizeof error);
-            } else {
-                (void)!write(idPipe[1], &child, sizeof child);
+                _exit(0);
+            }
+            (void)!write(idPipe[1], &child, sizeof child);
+            if (watchNs > 0) {
+                int verdict = -1; // still running
+                timespec start{}, now{};
+                clock_gettime(CLOCK_MONOTONIC, &start);
+                for (;;) {
+                    int status = 0;
+                    const pid_t done = waitpid(child, &status, WNOHANG);
+                    if (done == child) {
+                        verdict = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                        break;
+                    }
+                    if (done < 0 && errno != EINTR)
+                        break;
+                    clock_gettime(CLOCK_MONOTONIC, &now);
+                    if ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) >= watchNs)
+                        break;
+                    const timespec step{0, 5000000L};
+                    nanosleep(&step, nullptr);
+                }
+                (void)!write(idPipe[1], &verdict, sizeof verdict);
             }
             _exit(0);
         }
@@ -377,8 +408,6 @@ int spawnDetached(const QString &program, const QStringList &arguments, const QS
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction dfl {};
-        dfl.sa_handler = SIG_DFL;
         for (int s = 1; s < NSIG; ++s)
             if (s != SIGKILL && s != SIGSTOP)
                 sigaction(s, &dfl, nullptr);
@@ -407,6 +436,15 @@ int spawnDetached(const QString &program, const QStringList &arguments, const QS
     do {
         gotId = read(idPipe[0], &child, sizeof child);
     } while (gotId < 0 && errno == EINTR);
+    int verdict = -1;
+    if (watchNs > 0 && gotId == static_cast<ssize_t>(sizeof child)) {
+        ssize_t gotVerdict;
+        do {
+            gotVerdict = read(idPipe[0], &verdict, sizeof verdict);
+        } while (gotVerdict < 0 && errno == EINTR);
+        if (gotVerdict != static_cast<ssize_t>(sizeof verdict))
+            verdict = -1;
+    }
     close(idPipe[0]);
     // End of file without a number: exec succeeded (the pipe closed on exec).
     int error = 0;
@@ -419,6 +457,8 @@ int spawnDetached(const QString &program, const QStringList &arguments, const QS
         return error;
     if (pid && gotId == static_cast<ssize_t>(sizeof child))
         *pid = child;
+    if (exitCode && verdict >= 0)
+        *exitCode = verdict;
     return 0;
 }
 
@@ -490,8 +530,19 @@ int LinuxShell::openWithDefaultApplication(const QString &target)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return SE_ERR_NOASSOC;
-    const int result = codeForErrno(spawnDetached(opener, {target}, QString(), &m_lastStarted));
-    return result > 32 ? result : SE_ERR_NOASSOC;
+    // The opener fails fast when nothing on the desktop opens the target; one
+    // that ended well or still runs has handed it over or runs what opens it.
+    std::optional<int> exitCode;
+    const int result =
+        codeForErrno(spawnDetached(opener, {target}, QString(), &m_lastStarted, kOpenerVerdictMs, &exitCode));
+    if (result <= 32)
+        return SE_ERR_NOASSOC;
+    if (exitCode && *exitCode != 0) {
+        m_lastStarted = 0;
+        // xdg-open's own code for a file that is not there.
+        return *exitCode == 2 ? SE_ERR_FNF : SE_ERR_NOASSOC;
+    }
+    return result;
 }
 
 int LinuxShell::launchDesktopEntry(const QString &fileName, const QString &parameters)

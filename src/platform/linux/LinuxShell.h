@@ -61,10 +61,20 @@ QString readInternetShortcutUrl(const QString &fileName);
 // this process, in directory when it is not empty, as the leader of a session
 // of its own. Returns 0 when it started, otherwise the errno of the failure
 // (ENOENT, EACCES, ENOEXEC…); pid, when given, receives the program's process
-// id (0 on failure). The started program is re-parented at once, so no
-// zombie is ever left behind.
+// id (0 on failure). The started program is re-parented, so no zombie is
+// ever left behind.
+//
+// With exitCode given, the program is watched for up to watchMs: when it ends
+// within that time *exitCode receives its exit status (128 + the signal for a
+// program killed by one), else it stays empty and the program runs on. The
+// call returns as soon as either is known.
 int spawnDetached(const QString &program, const QStringList &arguments, const QString &directory,
-                  qint64 *pid = nullptr);
+                  qint64 *pid = nullptr, int watchMs = 0, std::optional<int> *exitCode = nullptr);
+
+// How long the desktop's opener (xdg-open) is given to say that nothing on
+// the desktop opens a document, folder or address: it says so within a
+// fraction of a second, even on a busy machine.
+constexpr int kOpenerVerdictMs = 2000;
 
 class LinuxShell {
 public:
