@@ -1,11 +1,8 @@
 // The window's layout, its reaction to the options, resizing and keys.
 #include "ui/Unit1.h"
 
-<<<<<<< HEAD
-#include "ui/LaunchWait.h"
-=======
 #include "ui/BarButton.h"
->>>>>>> main
+#include "ui/LaunchWait.h"
 
 #include "lib/Orvo_LISTES.h"
 #include "lib/Orvo_ini.h"
