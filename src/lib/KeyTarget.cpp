@@ -5,6 +5,8 @@ namespace tarvik {
 namespace {
 // Deeper process trees than this are not launcher chains.
 constexpr int kMaxAncestry = 64;
+// How many of its last looks a start that ended is judged from.
+constexpr int kLooksBeforeEnd = 4;
 } // namespace
 
 bool belongsToStart(qint64 pid, qint64 started, const QHash<qint64, ProcessInfo> &processes)
@@ -63,6 +65,25 @@ WindowHandle KeyTargetWatch::look()
         // A launcher that forked the real program and left: the program runs
         // on in the session the start made.
         f.startRuns = f.processes.contains(f.started) || sys.sessionRuns(f.started);
+    }
+    if (f.startRuns) {
+        for (Sight &seen : m_whileRunning)
+            seen.activeWasLeft = seen.activeWasLeft || seen.active != f.active;
+        m_whileRunning.append({sys.topLevelWindows(), f.active, false});
+        if (m_whileRunning.size() > kLooksBeforeEnd)
+            m_whileRunning.removeFirst();
+    } else if (!m_endSeen && f.started > 0) {
+        m_endSeen = true;
+        // A start that ran that many looks: the desktop of the oldest of
+        // them stands for the one before the start. A program handing over
+        // to a running instance may have its window activated that little
+        // before it leaves.
+        if (m_whileRunning.size() == kLooksBeforeEnd) {
+            const Sight &before = m_whileRunning.first();
+            f.windowsBeforeStart = before.windows;
+            f.activeAtStartWasLeft = before.activeWasLeft || before.active != f.active;
+            f.activeAtStart = before.active;
+        }
     }
     qint64 p = f.activeProcess;
     for (int depth = 0; depth < kMaxAncestry && p > 1 && p != f.started && !f.processes.contains(p); ++depth) {

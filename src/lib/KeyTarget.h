@@ -51,6 +51,11 @@ WindowHandle chooseKeyTarget(const KeyTargetFacts &facts);
 
 // Watches the desktop around one start. Construct it before the start, tell
 // it the started process, then look until a target shows.
+//
+// A start that ran for a while before it ended is judged as a hand-over from
+// what the desktop showed shortly before its end, not before the start:
+// a window the user went to while a slow program was starting is not the
+// hand-over's window when that program then fails.
 class KeyTargetWatch {
 public:
     KeyTargetWatch();
@@ -64,8 +69,18 @@ public:
     const KeyTargetFacts &facts() const { return m_facts; }
 
 private:
+    // What one look saw: the windows, the active one, and whether that one
+    // was seen inactive at a later look.
+    struct Sight {
+        QList<WindowHandle> windows;
+        WindowHandle active = 0;
+        bool activeWasLeft = false;
+    };
     KeyTargetFacts m_facts;
     bool m_hiddenFromX = false;
+    // The last looks that saw the start running, older first.
+    QList<Sight> m_whileRunning;
+    bool m_endSeen = false;
 };
 
 } // namespace tarvik

@@ -90,6 +90,14 @@ public:
     virtual void setTargetWindow(quint64 window) = 0;
     // True when no target is set or the keyboard focus is in it.
     virtual bool targetHasKeyboard() = 0;
+    // Why keys must not go into that window, in French, to follow
+    // "Rien n'a été tapé pour « program » : "; empty when they may. Asked
+    // once a launch's target holds the keyboard, before its first key.
+    virtual QString targetRefusal(quint64 window)
+    {
+        Q_UNUSED(window);
+        return QString();
+    }
 
     // One key event to the window that has the keyboard focus
     // (keybd_event: virtual key, scan code, KEYEVENTF_ flags). False when a

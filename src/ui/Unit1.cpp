@@ -1,5 +1,7 @@
 #include "ui/Unit1.h"
 
+#include "ui/LaunchWait.h"
+
 #include "lib/ArgDorvex.h"
 #include "lib/MenuFiles.h"
 #include "lib/Orvo_Dialogs.h"
@@ -167,6 +169,14 @@ void TForm1::Create_BOUTONS()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // Closing while a launch waits for its program's window cancels the wait
+    // first: the launch unwinds with nothing typed, then the menu closes.
+    if (m_launchWait) {
+        m_launchWait->cancel();
+        m_closeAfterWait = true;
+        event->ignore();
+        return;
+    }
     bool proceed = false;
     runGuarded([&] { proceed = FormClose(); });
     if (proceed)

@@ -26,6 +26,8 @@ class QVBoxLayout;
 
 namespace tarvik {
 
+class LaunchWait;
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -292,6 +294,13 @@ private:
     // closing the other menus) runs once (Unit1_Launch.cpp).
     int m_walkDepth = 0;
     bool m_closeDueAfterWalk = false;
+    // A launch waiting for its program's window (none: 0). Escape or closing
+    // the menu cancels it; the close then comes once the wait is over, and a
+    // cancelled wait ends the walk it belongs to (Unit1_Launch.cpp).
+    LaunchWait *m_launchWait = nullptr;
+    bool m_closeAfterWait = false;
+    bool m_walkCancelled = false;
+    bool refuseLaunchDuringWait();
     bool m_frameWatched = false;
     QMargins m_placedFrame;
 };

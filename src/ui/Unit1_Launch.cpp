@@ -12,32 +12,19 @@
 #include "lib/Orvo_Dialogs.h"
 #include "lib/Orvo_LISTES.h"
 #include "lib/Orvo_ini.h"
-#include "lib/sndkey32.h"
+#include "lib/TypeIntoTarget.h"
 #include "platform/IniFile.h"
-#include "platform/Keyboard.h"
+#include "ui/LaunchWait.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QScopeGuard>
 
 #include <optional>
 
 namespace tarvik {
 
 namespace {
-
-// Typing begins once the started program has had this long to show itself;
-// if the keyboard is still on one of our windows (or on none), we wait in
-// small steps up to kFocusPatienceMs more before giving up.
-constexpr int kBeforeKeysMs = 1000;
-constexpr int kBeforeEnterMs = 500;
-constexpr int kFocusStepMs = 250;
-constexpr int kFocusPatienceMs = 5000;
-// After one of the player's boxes, the target gets the keyboard back within
-// this time and keeps it for a few looks.
-constexpr int kRegainStepMs = 50;
-constexpr int kRegainPatienceMs = 3000;
-constexpr int kRegainAskAgainMs = 500;
-constexpr int kRegainSteadyLooks = 2;
 
 QString confirmationText(const QString &path, const QString &args, const QString &keysShown)
 {
@@ -75,139 +62,6 @@ QString startFailureReason(int code)
     }
 }
 
-// Waits for the window the keys are for: the started program's window
-// showing, or the window a program it handed over to activates. 0 when none
-// came within the patience.
-WindowHandle waitForTarget(KeyTargetWatch &watch)
-{
-    for (int waited = 0;; waited += kFocusStepMs) {
-        const WindowHandle target = watch.look();
-        if (target != 0) {
-            // The X focus follows the window manager's activation closely:
-            // a target is taken once it also holds the keyboard.
-            keyboard().setTargetWindow(target);
-            if (keyboard().targetHasKeyboard())
-                return target;
-            keyboard().setTargetWindow(0);
-        }
-        if (waited >= kFocusPatienceMs)
-            return 0;
-        platform().sleep(kFocusStepMs);
-    }
-}
-
-// Keys typed while the target is set go to it only; leaving clears it.
-class TargetScope {
-public:
-    explicit TargetScope(WindowHandle target) { keyboard().setTargetWindow(target); }
-    ~TargetScope() { keyboard().setTargetWindow(0); }
-    TargetScope(const TargetScope &) = delete;
-    TargetScope &operator=(const TargetScope &) = delete;
-};
-
-// After one of the player's boxes: the keyboard goes back to the target and
-// stays there for a moment (our own window may still be activated after its
-// dialog went). False when the target is gone or never took it back.
-bool giveKeyboardBack(WindowHandle target)
-{
-    int steady = 0;
-    for (int waited = 0; waited <= kRegainPatienceMs; waited += kRegainStepMs) {
-        keyboard().processOwnKeyboardMessages();
-        if (!platform().topLevelWindows().contains(target))
-            return false;
-        if (keyboard().targetHasKeyboard()) {
-            if (++steady >= kRegainSteadyLooks)
-                return true;
-        } else {
-            steady = 0;
-            if (waited % kRegainAskAgainMs == 0)
-                platform().bringToFront(target);
-        }
-        platform().sleep(kRegainStepMs);
-    }
-    return false;
-}
-
-QString nothingTypedText(const QString &name, bool hiddenFromX)
-{
-    // The keyboard back-end knows why this desktop hides the native window's focus.
-    const QString nativeRefusal = hiddenFromX ? keyboard().nativeWindowRefusal() : QString();
-    if (!nativeRefusal.isEmpty())
-        return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active est une fenêtre Wayland native, et "
-                              "%2.\r\n\r\n"
-                              "Sur ce bureau, le menu ne tape que dans les fenêtres qui passent par XWayland : "
-                              "lancez le programme en mode X11 (par exemple avec GDK_BACKEND=x11 pour un programme "
-                              "GTK, QT_QPA_PLATFORM=xcb pour un programme Qt).")
-            .arg(name, nativeRefusal);
-    if (hiddenFromX)
-        return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active ne peut pas recevoir de touches du "
-                              "menu (ce n'est pas une fenêtre X11).\r\n\r\n"
-                              "Sous Wayland, le menu ne tape que dans les fenêtres des programmes qui passent par "
-                              "XWayland.")
-            .arg(name);
-    return QStringLiteral("Rien n'a été tapé pour « %1 » : sa fenêtre n'a pas pris le clavier à temps.\r\n\r\n"
-                          "Les touches et les mots de passe ne sont tapés que dans une fenêtre du programme lancé.")
-        .arg(name);
-}
-
-QString stoppedText(const QString &name, const QString &why)
-{
-    return QStringLiteral("La frappe pour « %1 » a été arrêtée : %2.\r\n\r\n"
-                          "Le reste des touches et la touche Entrée n'ont été tapés nulle part ; "
-                          "le début a pu l'être dans sa fenêtre.")
-        .arg(name, why);
-}
-
-// Types the keys and then Enter into the program just started, and only
-// there; tells the user when nothing could be typed or typing stopped.
-void typeIntoStartedProgram(KeyTargetWatch &watch, const QString &name, const QString &keys)
-{
-    watch.setStarted(platform().lastStartedProcess());
-    platform().sleep(kBeforeKeysMs);
-    const WindowHandle target = waitForTarget(watch);
-    if (target == 0) {
-        Dye(nothingTypedText(name, watch.activeHiddenFromX()), MsgDlgType::mtWarning);
-        return;
-    }
-    const TargetScope scope(target);
-    bool lostAfterBox = false;
-    const auto regain = [&] {
-        if (giveKeyboardBack(target))
-            return true;
-        lostAfterBox = true;
-        return false;
-    };
-    const auto stopped = [](SendKeysEnd end) {
-        return end == SendKeysEnd::TargetLost || end == SendKeysEnd::KeyNotSent;
-    };
-    SendKeysEnd end = SendKeysToTarget(keys, true, regain);
-    if (!stopped(end)) {
-        platform().sleep(kBeforeEnterMs);
-        end = SendKeysToTarget(QStringLiteral("~"), true, regain);
-    }
-    if (!stopped(end))
-        return;
-    // A back-end that refused the sequence before its first key says why.
-    if (const QString refusal = keyboard().sequenceRefusal(); !refusal.isEmpty()) {
-        Dye(QStringLiteral("Rien n'a été tapé pour « %1 » : %2.").arg(name, refusal), MsgDlgType::mtWarning);
-        return;
-    }
-    QString why;
-    if (!platform().topLevelWindows().contains(target))
-        why = QStringLiteral("sa fenêtre s'est fermée");
-    else if (end == SendKeysEnd::KeyNotSent)
-        // The character is not named: it may belong to a password.
-        why = QStringLiteral("un caractère sans touche sur ce clavier n'a pas pu être tapé de façon sûre "
-                             "(sa fenêtre n'a pas confirmé qu'elle connaissait la touche prêtée pour lui)");
-    else if (platform().activeWindow() == 0 && platform().isWaylandSession())
-        why = QStringLiteral("la fenêtre active ne peut pas recevoir de touches du menu (ce n'est pas une fenêtre X11)");
-    else if (lostAfterBox)
-        why = QStringLiteral("sa fenêtre n'a pas repris le clavier après le message");
-    else
-        why = QStringLiteral("le clavier est passé à une autre fenêtre");
-    Dye(stoppedText(name, why), MsgDlgType::mtWarning);
-}
-
 // Depth of the walks over the checked entries of one menu, for the close
 // that a launch asks for while a walk runs.
 class WalkScope {
@@ -232,8 +86,22 @@ private:
 
 } // namespace
 
+// A launch while another one waits for its program's window is refused:
+// the user who launches again because the program is slow to show would
+// otherwise start it twice, and one wait at a time keeps the keys of each
+// launch for its own program.
+bool TForm1::refuseLaunchDuringWait()
+{
+    if (!m_launchWait)
+        return false;
+    QApplication::beep();
+    return true;
+}
+
 void TForm1::RunOneExecute()
 {
+    if (refuseLaunchDuringWait())
+        return;
     const int row = pointedRow();
     if (row > ListBox1.Count())
         return;
@@ -250,6 +118,8 @@ void TForm1::RunOneExecute()
 
 void TForm1::RunAllExecute()
 {
+    if (refuseLaunchDuringWait())
+        return;
     if (pointedRow() > ListBox1.Count())
         return;
     if (ListBox1.Count() == 0) {
@@ -268,6 +138,8 @@ void TForm1::RunAllExecute()
 
 void TForm1::LanceProgramsChecked()
 {
+    if (m_walkDepth == 0)
+        m_walkCancelled = false;
     WalkScope walk(m_walkDepth, m_closeDueAfterWalk);
     int count = JvCheckListBox1->Count();
     int i = 0;
@@ -284,6 +156,10 @@ void TForm1::LanceProgramsChecked()
         const int linesBefore = JvCheckListBox1->Count();
         if (TesteSiFichierExiste(entry, i)) {
             Execute(entry);
+            // The user cancelled a wait for a program's window: the walk
+            // ends there, the entries after it are not launched.
+            if (m_walkCancelled)
+                break;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             ++i;
             continue;
@@ -355,8 +231,30 @@ void TForm1::Execute(const QString &path)
         return;
     }
 
-    if (watch)
-        typeIntoStartedProgram(*watch, ExtractFileName(path), keysToPlay);
+    if (watch) {
+        const QString program = ExtractFileName(path);
+        const TypingResult typed = [&] {
+            LaunchWait wait(*this, *StatusBar1, *chk_AffStatus);
+            m_launchWait = &wait;
+            const auto waitOver = qScopeGuard([this] { m_launchWait = nullptr; });
+            return TypeIntoTarget(*watch, program, keysToPlay, wait);
+        }();
+        if (typed.reason == TypingResult::Reason::Cancelled) {
+            // Cancelled by the user: the launch ends here, and so does a walk.
+            m_walkCancelled = true;
+            if (m_closeAfterWait) {
+                m_closeAfterWait = false;
+                if (m_walkDepth > 0)
+                    m_closeDueAfterWalk = true;
+                else
+                    close();
+            }
+            return;
+        }
+        const QString told = typed.message(program);
+        if (!told.isEmpty())
+            Dye(told, MsgDlgType::mtWarning);
+    }
 
     if (chk_MINIMIZE->isChecked()) {
         showMinimized();

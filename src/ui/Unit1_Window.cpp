@@ -2,6 +2,7 @@
 #include "ui/Unit1.h"
 
 #include "ui/BarButton.h"
+#include "ui/LaunchWait.h"
 
 #include "lib/Orvo_LISTES.h"
 #include "lib/WindowFrame.h"
@@ -179,6 +180,13 @@ void TForm1::FormResize()
 void TForm1::FormKeyUp(QKeyEvent *event)
 {
     event->ignore();
+    // While a launch waits for its program's window, Escape cancels the wait
+    // and leaves the menu open.
+    if (event->key() == Qt::Key_Escape && m_launchWait) {
+        event->accept();
+        m_launchWait->cancel();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && chk_CloseWithEsc->isChecked()) {
         event->accept();
         close();

@@ -18,10 +18,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <ostream>
 #include <unistd.h>
@@ -286,7 +289,10 @@ TEST_F(LaunchDesktop, DesktopEntryAndFolderStartThroughTheDesktop)
         << "the opener was given: \"" << readFile(at("opened.txt")).toStdString() << '"';
 }
 
-TEST_F(LaunchDesktop, AProgramThatNeverShowsAWindowGetsNothingAndNeitherDoesAnother)
+// The started program runs a while without a window, then ends: the menu
+// waits for it as long as it runs, types nothing into another program
+// meanwhile, and tells the user as soon as it ended.
+TEST_F(LaunchDesktop, AProgramThatEndsWithoutAWindowGetsNothingAndNeitherDoesAnother)
 {
     const QString bystander = startBystander();
     ASSERT_FALSE(bystander.isEmpty());
@@ -299,6 +305,15 @@ TEST_F(LaunchDesktop, AProgramThatNeverShowsAWindowGetsNothingAndNeitherDoesAnot
     ASSERT_TRUE(waitUntil([&] { return !readFile(at("script.pid")).isEmpty(); })) << "the script never started";
     // Another program takes the keyboard while the menu waits.
     ASSERT_TRUE(activate(bystander));
+    EXPECT_FALSE(waitUntil([&] { return !holding("bystander.txt").isEmpty(); }, 2500))
+        << "the other program received: " << holding("bystander.txt").toStdString();
+    EXPECT_TRUE(menuWarning(0).isEmpty()) << "the menu gave up on a program that runs";
+    {
+        // The program ends without having shown a window.
+        QFile go(at("go"));
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+        go.write("\n");
+    }
     EXPECT_FALSE(menuWarning().isEmpty()) << "the user was not told";
     EXPECT_EQ(holding("bystander.txt"), QByteArray());
     EXPECT_EQ(received("bystander.txt"), QByteArray());
@@ -412,6 +427,98 @@ TEST_F(LaunchDesktop, AWrapperScriptThatForksTheRealProgramGetsTheKeys)
         tarvik::testing::signalIfRunning(readFile(at("received.txt.pid")).toLongLong(),
                                          QCoreApplication::applicationFilePath(), SIGTERM);
     }
+}
+
+TEST_F(LaunchDesktop, AProgramSlowToShowItsWindowGetsItsKeys)
+{
+    struct Case {
+        const char *what;
+        int busyProcesses;
+    };
+    const Case cases[] = {
+        {"on a quiet machine", 0},
+        {"beside two busy processes", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *f : {"received.txt", "received.txt.live", "received.txt.pid"})
+            QFile::remove(at(f));
+        std::vector<std::unique_ptr<QProcess>> busy;
+        for (int i = 0; i < c.busyProcesses; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setStandardOutputFile(QProcess::nullDevice());
+            p->start(QStringLiteral("yes"), {});
+            ASSERT_TRUE(p->waitForStarted(10000));
+            busy.push_back(std::move(p));
+        }
+        // A cold start: eight seconds before the program's window shows.
+        const QString script = at("mes progs/lent.sh");
+        writeScript(script, "sleep 8\n" + keyWindowCommand("exec") + "\n");
+        prepareMenu(script, "SENDKEYS=+bonjour\r\n");
+        launchWithF5();
+        EXPECT_TRUE(waitUntil([&] { return received("received.txt") == "[Bonjour]\n"; }, 60000))
+            << "the started window received: \"" << received("received.txt").toStdString() << "\" and holds \""
+            << holding("received.txt").toStdString() << '"';
+        EXPECT_TRUE(menuWarning(0).isEmpty()) << "the menu warned";
+        for (auto &p : busy)
+            tarvik::testing::stopProcess(*p);
+        tarvik::testing::signalIfRunning(readFile(at("received.txt.pid")).toLongLong(),
+                                         QCoreApplication::applicationFilePath(), SIGTERM);
+    }
+}
+
+// Escape on the menu cancels its wait: nothing reaches the program when its
+// window shows later, and the menu launches again (a launch during a wait is
+// refused).
+TEST_F(LaunchDesktop, EscapeCancelsTheWaitForAWindow)
+{
+    // Each start writes its id down and waits for the test on a fifo of its
+    // own, then shows a key window of its own.
+    const QString script = at("mes progs/attend.sh");
+    const QByteArray go = at("go-").toUtf8();
+    writeScript(script, "mkfifo '" + go + "'$$\necho $$ >> '" + at("starts.txt").toUtf8() + "'\nread x < '" + go
+                            + "'$$\n" + QByteArray(kWindowVariable) + "='" + at("received-").toUtf8()
+                            + "'$$'.txt' exec '" + QCoreApplication::applicationFilePath().toUtf8() + "'\n");
+    prepareMenu(script, "SENDKEYS=+bonjour\r\n");
+    const auto starts = [&] { return QString::fromUtf8(readFile(at("starts.txt"))).split(u'\n', Qt::SkipEmptyParts); };
+    const auto cleanUp = qScopeGuard([&] {
+        for (const QString &pid : starts()) {
+            tarvik::testing::signalIfRunning(pid.toLongLong(), QStringLiteral("/bin/sh"), SIGTERM);
+            tarvik::testing::signalIfRunning(readFile(at("received-") + pid + QStringLiteral(".txt.pid")).toLongLong(),
+                                             QCoreApplication::applicationFilePath(), SIGTERM);
+        }
+    });
+    const auto release = [&](const QString &pid) {
+        QFile fifo(QString::fromUtf8(go) + pid);
+        return fifo.open(QIODevice::WriteOnly) && fifo.write("\n") == 1;
+    };
+    launchWithF5();
+    ASSERT_TRUE(waitUntil([&] { return starts().size() == 1; })) << "the program never started";
+    // The menu kept the keyboard: Escape, then F5 again (refused, with a
+    // beep, until the wait has ended).
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] {
+        if (starts().size() >= 2)
+            return true;
+        xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+        return false;
+    }, 15000, 500)) << "no second start after Escape";
+    EXPECT_EQ(m_menu.state(), QProcess::Running) << "Escape closed the menu";
+    const QString first = at("received-") + starts().at(0) + QStringLiteral(".txt");
+    const QString second = at("received-") + starts().at(1) + QStringLiteral(".txt");
+    // The first program's window shows: its launch no longer waits for it.
+    ASSERT_TRUE(release(starts().at(0)));
+    ASSERT_TRUE(waitUntil([&] { return !readFile(first + QStringLiteral(".pid")).isEmpty(); }))
+        << "the first window never showed";
+    ASSERT_FALSE(windowOf(readFile(first + QStringLiteral(".pid")).toLongLong(), QStringLiteral("cible des touches"))
+                     .isEmpty());
+    ASSERT_TRUE(release(starts().at(1)));
+    EXPECT_TRUE(waitUntil([&] { return readFile(second) == "[Bonjour]\n"; }, 15000))
+        << "the second start received: \"" << readFile(second).toStdString() << '"';
+    EXPECT_EQ(readFile(first), QByteArray());
+    EXPECT_EQ(readFile(first + QStringLiteral(".live")), QByteArray());
+    EXPECT_TRUE(menuWarning(0).isEmpty()) << "the menu warned";
+    EXPECT_EQ(starts().size(), 2);
 }
 
 // A document that nothing on the desktop opens: the opener says so at once

@@ -403,8 +403,13 @@ TEST_F(SwayDesktop, AStartedProgramThatShowsNoWindowGetsNothingAndNeitherDoesAno
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     prepareMenu(script, QStringLiteral("PW"), tarvik::AnsiCrypt(QStringLiteral("secret"), kPasswordKey));
     launchWithF5("muet.pid");
-    // Another program takes the keyboard while the menu waits.
+    // Another program takes the keyboard while the menu waits, which goes
+    // on while the program runs.
     ASSERT_TRUE(s_sway->ipc->activate(bystander->id));
+    EXPECT_FALSE(menuWarns(2500)) << "the menu gave up on a program that runs";
+    // The program ends without having shown a window: the user is told.
+    tarvik::testing::signalIfRunning(readFile(at("out/muet.pid")).trimmed().toLongLong(), QStringLiteral("/usr/bin/sleep"),
+                                     SIGTERM);
     EXPECT_TRUE(menuWarns()) << "the user was not told";
     EXPECT_EQ(received("temoin.txt"), QByteArray());
 }

@@ -3,7 +3,7 @@
 // confirmation, the pauses and the keys typed, in the order they happen;
 // the walk over the checked entries.
 
-#include "RecordingKeyboard.h"
+#include "TimelineKeyboard.h"
 #include "QtPrinters.h"
 #include "UiTestSupport.h"
 
@@ -11,9 +11,12 @@
 #include "lib/Orvo_ini.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMap>
 #include <functional>
 #include <ostream>
@@ -31,6 +34,16 @@ public:
     WindowHandle laterActive = 0;
     int sleeps = 0;
     std::function<void(int milliseconds)> onSleep;
+    std::function<void()> onStart;
+
+    int shellExecute(WindowHandle owner, const QString &verb, const QString &file, const QString &parameters,
+                     const QString &directory, int showCommand) override
+    {
+        const int result = TestPlatform::shellExecute(owner, verb, file, parameters, directory, showCommand);
+        if (onStart)
+            onStart();
+        return result;
+    }
 
     void sleep(int milliseconds) override
     {
@@ -40,23 +53,6 @@ public:
         if (onSleep)
             onSleep(milliseconds);
     }
-};
-
-// Key events land in the platform's call list, so pauses and keys share one timeline.
-class TimelineKeyboard : public RecordingKeyboard {
-public:
-    explicit TimelineKeyboard(TestPlatform &p) : m_platform(p) {}
-    bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override
-    {
-        if (!RecordingKeyboard::keybdEvent(vk, scan, flags))
-            return false;
-        m_platform.calls.push_back({QStringLiteral("Key"),
-                                    {QString::number(vk), QString::number(flags & KEYEVENTF_KEYUP ? 0 : 1)}});
-        return true;
-    }
-
-private:
-    TestPlatform &m_platform;
 };
 
 // Close events of the window, into the same timeline.
@@ -135,19 +131,26 @@ protected:
     }
 
     // The launches and what happened around them: "Start <file>|<parameters>",
-    // "Sleep <ms>", "Type <text>" for a run of key events, "Close", "Mark".
+    // "Sleep <ms>", "Wait <ms>" for a run of the short slices of a wait for a
+    // window, "Type <text>" for a run of key events, "Close", "Mark".
     QStringList timeline() const
     {
         QStringList out;
         QString typing;
+        int waited = 0;
         bool shift = false;
         auto flush = [&] {
             if (!typing.isEmpty())
                 out << QStringLiteral("Type ") + typing;
             typing.clear();
+            if (waited > 0)
+                out << QStringLiteral("Wait %1").arg(waited);
+            waited = 0;
         };
         for (const auto &c : sys.calls) {
             if (c.name == QLatin1String("Key")) {
+                if (waited > 0)
+                    flush();
                 const int vk = c.args[0].toInt();
                 const bool press = c.args[1] == QLatin1String("1");
                 if (vk == VK_SHIFT) {
@@ -162,6 +165,12 @@ protected:
                     else
                         typing += QStringLiteral("<%1>").arg(vk, 2, 16, QLatin1Char('0'));
                 }
+                continue;
+            }
+            if (c.name == QLatin1String("Sleep") && c.args[0] == QLatin1String("25")) {
+                if (!typing.isEmpty())
+                    flush();
+                waited += 25;
                 continue;
             }
             flush();
@@ -182,6 +191,16 @@ protected:
     }
 
     QStringList dialogTexts() const { return dialogs.texts(); }
+
+    // Runs `at` after each slice of a wait for a window (25 ms each), with
+    // the slice's number from 1.
+    void onWaitSlice(const std::function<void(int slice)> &at)
+    {
+        sys.onSleep = [at, slices = 0](int ms) mutable {
+            if (ms == 25)
+                at(++slices);
+        };
+    }
 
     LaunchPlatform sys; // installed over the fixture's platform for the test's life
     TimelineKeyboard keyboard{sys};
@@ -331,15 +350,13 @@ TEST_F(Launch, NothingIsTypedIntoAWindowOfThisProgram)
         QStringList expected;
         bool warned;
     };
-    const QString waits = QStringLiteral("Sleep 250");
-    QStringList tooLate{"Sleep 1000"};
-    for (int i = 0; i < 20; ++i)
-        tooLate << waits;
+    // The started program runs all along: it is waited for up to the limit.
+    const QStringList tooLate{"Sleep 1000", "Wait 120000"};
     const Case cases[] = {
         {"no window has the focus", 0, -1, tooLate, true},
         {"the focus stays on another menu", kOtherMenu, -1, tooLate, true},
-        {"the started window comes after two more pauses", 0, 3,
-         {"Sleep 1000", "Sleep 250", "Sleep 250", "Type Pw", "Sleep 500", "Type ~"}, false},
+        {"the started window comes after two more looks", 0, 21,
+         {"Sleep 1000", "Wait 500", "Type Pw", "Sleep 500", "Type ~"}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,20 +390,19 @@ TEST_F(Launch, NothingIsTypedIntoAWindowOfThisProgram)
     EXPECT_FALSE(timeline().join(u',').contains(QStringLiteral("Type")));
 }
 
-// The patience of a launch that found no window to type into.
-QStringList noTargetWaits()
+// The wait of a launch that found no window to type into: up to the limit
+// while the started program runs, the hand-over's grace once it ended.
+QStringList noTargetWaits(bool startRuns)
 {
-    QStringList waits{"Sleep 1000"};
-    for (int i = 0; i < 20; ++i)
-        waits << QStringLiteral("Sleep 250");
-    return waits;
+    return {"Sleep 1000", startRuns ? "Wait 120000" : "Wait 2000"};
 }
 
-QString nothingTyped(const QString &name)
+QString nothingTyped(const QString &name, bool startRuns = true)
 {
-    return QStringLiteral("Rien n'a été tapé pour « %1 » : sa fenêtre n'a pas pris le clavier à temps.\r\n\r\n"
+    return QStringLiteral("Rien n'a été tapé pour « %1 » : %2.\r\n\r\n"
                           "Les touches et les mots de passe ne sont tapés que dans une fenêtre du programme lancé.")
-        .arg(name);
+        .arg(name, startRuns ? QStringLiteral("sa fenêtre n'a pas pris le clavier à temps")
+                             : QStringLiteral("le programme s'est terminé sans montrer de fenêtre"));
 }
 
 QString typingStopped(const QString &name, const QString &why)
@@ -440,8 +456,8 @@ TEST_F(Launch, KeysAreForAWindowOfTheStartedProgramOrOfItsHandOver)
             EXPECT_TRUE(dialogs.records.empty()) << dialogTexts().join(u'\n').toStdString();
             EXPECT_EQ(keyboard.targetsSet.value(0), c.activeAfterStart);
         } else {
-            EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.sh"))} + noTargetWaits());
-            EXPECT_EQ(dialogTexts(), QStringList{nothingTyped(QStringLiteral("outil.sh"))});
+            EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.sh"))} + noTargetWaits(c.startedRuns));
+            EXPECT_EQ(dialogTexts(), QStringList{nothingTyped(QStringLiteral("outil.sh"), c.startedRuns)});
         }
         EXPECT_EQ(keyboard.target, 0u) << "the target outlived the launch";
         keyboard.targetsSet.clear();
@@ -475,7 +491,8 @@ TEST_F(Launch, AWaylandWindowIsToldApart)
         sys.wayland = true;
         sys.active = 0; // XWayland sees no active window: a native one has the focus
         f.RunOneExecute();
-        EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.sh"))} + noTargetWaits());
+        // A native window held the keyboard from the first look on: the patience.
+        EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000", "Wait 5000"}));
         EXPECT_EQ(dialogTexts(), QStringList{QString::fromUtf8(c.text)});
     }
 }
@@ -887,6 +904,152 @@ TEST_F(Launch, ChecksPastTheLastEntryCountButLaunchNothing)
     f.RunAllExecute();
     EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("Vous êtes sur le point de lancer 2 programmes !")});
     EXPECT_EQ(timeline(), QStringList{started("a.sh")});
+}
+
+// ---- the wait for a slow program's window ------------------------------------
+
+TEST_F(Launch, TheMenuLivesWhileItWaitsAndSaysWhatFor)
+{
+    TForm1 &f = menu({QStringLiteral("outil.sh")});
+    storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pw"));
+    f.StatusBar1->setText(QStringLiteral("avant"));
+    ASSERT_FALSE(f.chk_AffStatus->isChecked());
+    ASSERT_TRUE(f.StatusBar1->isHidden());
+    sys.active = kOtherMenu;
+    bool sawWait = false;
+    onWaitSlice([&](int slice) {
+        if (slice == 100) {
+            // Four seconds in: the status line shows, the pointer says a
+            // program is starting, and the menu handles what comes.
+            sawWait = f.StatusBar1->isVisible() && f.cursor().shape() == Qt::BusyCursor;
+            EXPECT_EQ(f.StatusBar1->text(),
+                      QStringLiteral("En attente de la fenêtre de « outil.sh » (2 s) : Échap pour annuler"));
+            QMetaObject::invokeMethod(
+                &f, [this] { sys.calls.push_back({QStringLiteral("Mark"), {}}); }, Qt::QueuedConnection);
+        }
+        if (slice == 320) // eight seconds after the start's pause
+            sys.active = kStartedWindow;
+    });
+    f.RunOneExecute();
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000", "Wait 2500", "Mark",
+                                       "Wait 5500", "Type Pw", "Sleep 500", "Type ~"}));
+    EXPECT_TRUE(dialogs.records.empty()) << dialogTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(f.StatusBar1->isHidden());
+    EXPECT_EQ(f.StatusBar1->text(), QStringLiteral("avant"));
+    EXPECT_EQ(f.cursor().shape(), Qt::ArrowCursor);
+}
+
+// Where a key the user presses on the menu goes.
+QWidget *focusOf(TForm1 &f)
+{
+    QWidget *w = QApplication::focusWidget();
+    return w && w->window() == &f ? w : &f;
+}
+
+TEST_F(Launch, EscapeOrClosingTheMenuCancelsTheWaitWithNothingTyped)
+{
+    struct Case {
+        const char *what;
+        bool walk;
+        bool closing; // else Escape
+    };
+    const Case cases[] = {
+        {"Escape during one launch", false, false},
+        {"Escape during a walk: the rest of the walk is not launched", true, false},
+        {"closing during one launch", false, true},
+        {"closing during a walk", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.records.clear();
+        keyboard.events.clear();
+        TForm1 &f = c.walk ? menu({"a.sh", "b.sh"}, {0, 1}) : menu({"a.sh"});
+        for (const char *name : {"a.sh", "b.sh"})
+            storePassword(QString::fromUtf8(name), QStringLiteral("Pw"));
+        // Escape closes this menu, and a launch minimises it: neither once cancelled.
+        f.chk_CloseWithEsc->setChecked(true);
+        f.chk_MINIMIZE->setChecked(!c.closing);
+        sys.active = kOtherMenu;
+        onWaitSlice([&](int slice) {
+            if (slice == 40) {
+                if (c.closing)
+                    f.close();
+                else
+                    QCoreApplication::postEvent(focusOf(f), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape,
+                                                                          Qt::NoModifier));
+            }
+            if (slice == 60)
+                sys.active = kStartedWindow; // too late
+        });
+        if (c.walk)
+            f.RunAllExecute();
+        else
+            f.RunOneExecute();
+        sys.onSleep = nullptr;
+        QStringList expected{started("a.sh"), "Sleep 1000"};
+        if (c.closing)
+            expected << "Wait 1000" << "Close" << "Close"; // the one put off, then the real one
+        else
+            expected << "Wait 1000";
+        EXPECT_EQ(timeline(), expected);
+        EXPECT_TRUE(keyboard.events.empty());
+        EXPECT_EQ(dialogTexts(), c.walk ? QStringList{QStringLiteral("Vous êtes sur le point de lancer 2 programmes !")}
+                                        : QStringList());
+        EXPECT_EQ(f.isVisible(), !c.closing);
+        EXPECT_FALSE(f.isMinimized());
+        f.close();
+    }
+}
+
+TEST_F(Launch, ASecondLaunchDuringAWaitIsRefusedAndTheFirstGetsItsKeys)
+{
+    TForm1 &f = menu({"a.sh", "b.sh"}, {0, 1});
+    storePassword(QStringLiteral("a.sh"), QStringLiteral("Pw"));
+    sys.active = kOtherMenu;
+    onWaitSlice([&](int slice) {
+        if (slice == 20) {
+            f.ValueListEditor1->setRow(1);
+            f.RunOneExecute(); // F5 or a double-click
+            f.RunAllExecute(); // Ctrl+F5
+        }
+        if (slice == 40)
+            sys.active = kStartedWindow;
+    });
+    f.ValueListEditor1->setRow(0);
+    f.RunOneExecute();
+    EXPECT_EQ(timeline(), (QStringList{started("a.sh"), "Sleep 1000", "Wait 1000", "Type Pw", "Sleep 500", "Type ~"}));
+    EXPECT_TRUE(dialogs.records.empty()) << dialogTexts().join(u'\n').toStdString();
+
+    // Once the wait is over, the menu launches again.
+    sys.onSleep = nullptr;
+    sys.clearCalls();
+    f.ValueListEditor1->setRow(1);
+    f.RunOneExecute();
+    EXPECT_EQ(timeline(), QStringList{started("b.sh")});
+}
+
+TEST_F(Launch, TheWalkWaitsForEachProgramBeforeTheNextLaunch)
+{
+    TForm1 &f = menu({"a.sh", "b.sh", "c.sh"}, {0, 1, 2});
+    store("a.sh", "SENDKEYS", "aa");
+    store("c.sh", "SENDKEYS", "cc");
+    dialogs.answer(mrOk); // three programs
+    // Each program shows its window eight seconds after its start's pause.
+    int slices = 0;
+    sys.onStart = [&] {
+        slices = 0;
+        sys.active = kOtherMenu;
+    };
+    sys.onSleep = [&](int ms) {
+        if (ms == 25 && ++slices == 320)
+            sys.active = kStartedWindow;
+    };
+    f.RunAllExecute();
+    EXPECT_EQ(timeline(), (QStringList{started("a.sh"), "Sleep 1000", "Wait 8000", "Type aa", "Sleep 500", "Type ~",
+                                       started("b.sh"), started("c.sh"), "Sleep 1000", "Wait 8000", "Type cc",
+                                       "Sleep 500", "Type ~"}));
+    EXPECT_EQ(dialogs.records.size(), 1u) << dialogTexts().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -159,4 +159,51 @@ TEST(KeyTargetWatch, GathersTheFactsThroughThePlatform)
     EXPECT_TRUE(watch.activeHiddenFromX());
 }
 
+// A slow program fails after running a while: the window the user went to
+// meanwhile is not taken for a hand-over; one activated less than a second
+// before the end, or mapped after it, is (a running instance answering the
+// launcher). A start that ended within four looks is judged from before the
+// start.
+TEST(KeyTargetWatch, AHandOverAfterALongRunIsJudgedFromJustBeforeItsEnd)
+{
+    struct Case {
+        const char *what;
+        int looksRunning;          // looks that saw the start running
+        int otherActiveFromLook;   // the older window takes the keyboard at this look (from 1)
+        bool newWindowAtEnd;       // a window mapped at the end takes the keyboard
+        WindowHandle target;       // at the first look after the end
+    };
+    const Case cases[] = {
+        {"the user went to another window long before the end", 12, 2, false, 0},
+        {"another window, a second before the end and since", 12, 9, false, 0},
+        {"another window activated less than a second before the end", 12, 10, false, kOld},
+        {"a window mapped at the end", 12, 2, true, kNew},
+        {"a start that ended at once: activated after the start", 1, 1, false, kOld},
+        {"a short run: judged from before the start", 3, 1, false, kOld},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tarvik::testing::TestPlatform sys;
+        sys.windows = {{kMenu, QStringLiteral("MENU")}, {kOld, QStringLiteral("ancienne")}};
+        sys.programWindows = {kMenu};
+        sys.windowPids = {{kNew, 600}, {kOld, 600}, {kMenu, 1000}};
+        sys.active = kMenu;
+        KeyTargetWatch watch;
+        watch.setStarted(kStarted);
+        sys.processes = table({{kStarted, 1, kStarted}, {600, 1, 600}});
+        for (int look = 1; look <= c.looksRunning; ++look) {
+            if (look == c.otherActiveFromLook)
+                sys.active = kOld;
+            EXPECT_EQ(watch.look(), 0u) << "look " << look;
+        }
+        sys.processes = table({{600, 1, 600}});
+        if (c.newWindowAtEnd) {
+            sys.windows.prepend({kNew, QStringLiteral("nouvelle")});
+            sys.active = kNew;
+        }
+        EXPECT_EQ(watch.look(), c.target);
+        EXPECT_EQ(watch.look(), c.target) << "a second look after the end";
+    }
+}
+
 } // namespace
