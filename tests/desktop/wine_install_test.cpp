@@ -272,7 +272,8 @@ protected:
 // Silent install, first start, upgrade in place, silent uninstall: the
 // menus in %APPDATA%\Tarvik, and a file of the user's in the program's
 // folder, come through unchanged; the installer's own files, its uninstall
-// entry and its shortcut go.
+// entry and its shortcut go. An installer run while a menu is open leaves
+// everything as it was.
 TEST_F(WineInstall, SilentInstallUpgradeAndUninstallKeepTheMenus)
 {
     const QString installer = newest(QFileInfo(s_folder).absolutePath(), QStringLiteral("Tarvik-*-installation.exe"));
@@ -307,9 +308,18 @@ TEST_F(WineInstall, SilentInstallUpgradeAndUninstallKeepTheMenus)
         << "no shortcut to tarvik.exe at " << shortcut().toStdString();
 
     // The installed program: its menus in %APPDATA%\Tarvik, none beside it.
+    // While it runs, an installer run silently changes nothing and fails.
     ASSERT_TRUE(QDir().mkpath(appDataMenus()));
     writeFile(appDataMenus() + QStringLiteral("/ESSAI.items.txt"), "C:\\windows\\notepad.exe\r\n");
-    openAndClose(installFolder() + QStringLiteral("/tarvik.exe"), QStringLiteral("ESSAI"));
+    QProcess *menu = startMenu(installFolder() + QStringLiteral("/tarvik.exe"), QStringLiteral("ESSAI"));
+    const WindowId window = waitWindowOf(menu, QStringLiteral("ESSAI"));
+    ASSERT_NE(window, 0u) << "the installed program shows no menu";
+    EXPECT_EQ(wine({installer, QStringLiteral("/S")}).code, 2) << "installed over a running menu";
+    EXPECT_EQ(filesUnder(installFolder()), expectedInstalled);
+    EXPECT_EQ(menu->state(), QProcess::Running);
+    s_screen.requestClose(window);
+    ASSERT_TRUE(menu->waitForFinished(kWineDeadlineMs)) << "the menu did not close";
+    ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(readFile(appDataMenus() + QStringLiteral("/ESSAI.MENU.INI")).contains("caption=ESSAI"));
     EXPECT_EQ(readFile(appDataMenus() + QStringLiteral("/ESSAI.items.txt")), "C:\\windows\\notepad.exe\r\n");
     EXPECT_EQ(filesUnder(installFolder()), expectedInstalled);
