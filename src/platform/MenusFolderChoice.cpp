@@ -5,28 +5,44 @@
 #include "platform/MenuFileNames.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
+#include <filesystem>
+
 namespace tarvik {
 
 namespace {
+
+// Calls found(name, suffix) for each menu file of the folder until it
+// returns false. The folder of an installed copy is a system folder of
+// thousands of files (/usr/bin): the system's own listing, whose entries
+// carry their type, takes a tenth of the time of QDirIterator's.
+template<typename Found> void forEachMenuFile(const QString &folder, Found found)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder.toStdU16String(), error), end; !error && it != end;
+         it.increment(error)) {
+        const QString name = QString::fromStdU16String(it->path().filename().u16string());
+        const QString suffix = menuFileSuffixOf(name);
+        std::error_code typeError;
+        if (!suffix.isEmpty() && it->is_regular_file(typeError) && !found(name, suffix))
+            return;
+    }
+}
 
 // The files of each menu in a folder, by file stem in upper case: the five
 // files of a menu share it, and a menu name holds no lower-case a to z.
 QMap<QString, QStringList> menusIn(const QString &folder)
 {
     QMap<QString, QStringList> menus;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        const QString suffix = menuFileSuffixOf(name);
-        if (!suffix.isEmpty())
-            menus[fileStemOf(name.chopped(suffix.size())).toUpper()] << name;
-    }
+    forEachMenuFile(folder, [&](const QString &name, const QString &suffix) {
+        menus[fileStemOf(name.chopped(suffix.size())).toUpper()] << name;
+        return true;
+    });
+    for (QStringList &files : menus)
+        files.sort();
     return menus;
 }
 
@@ -109,13 +125,9 @@ QString portableMarkerName() { return QStringLiteral("portable.txt"); }
 
 bool holdsMenus(const QString &folder)
 {
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        if (!menuFileSuffixOf(it.fileName()).isEmpty())
-            return true;
-    }
-    return false;
+    bool found = false;
+    forEachMenuFile(folder, [&](const QString &, const QString &) { return !(found = true); });
+    return found;
 }
 
 MenusFolderChoice chooseMenusFolder(const QString &executableFolder, bool executableFolderWritable,
