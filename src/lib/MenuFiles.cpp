@@ -1,47 +1,28 @@
 #include "lib/MenuFiles.h"
 
 #include "lib/ProgramPaths.h"
+#include "platform/MenuFileNames.h"
 
 namespace tarvik {
-
-namespace {
-
-const QString kSettings = QStringLiteral(".MENU.INI");
-const QString kEntries = QStringLiteral(".items.txt");
-const QString kChecks = QStringLiteral(".items.checked.txt");
-const QString kCommands = QStringLiteral(".items.commands.ini");
-const QString kButtons = QStringLiteral(".boutons.txt");
-
-} // namespace
 
 MenuFiles::MenuFiles(const QString &menuName, const QString &folder)
     : m_name(menuName), m_folder(folder)
 {
 }
 
-QString MenuFiles::fileStem() const
-{
-    QString stem = m_name;
-    stem.replace(u' ', u'_');
-    return stem;
-}
+QString MenuFiles::fileStem() const { return fileStemOf(m_name); }
 
-QString MenuFiles::settings() const { return path(kSettings); }
-QString MenuFiles::entries() const { return path(kEntries); }
-QString MenuFiles::checks() const { return path(kChecks); }
-QString MenuFiles::commands() const { return path(kCommands); }
-QString MenuFiles::buttons() const { return path(kButtons); }
+QString MenuFiles::settings() const { return path(MenuFileSuffix::settings); }
+QString MenuFiles::entries() const { return path(MenuFileSuffix::entries); }
+QString MenuFiles::checks() const { return path(MenuFileSuffix::checks); }
+QString MenuFiles::commands() const { return path(MenuFileSuffix::commands); }
+QString MenuFiles::buttons() const { return path(MenuFileSuffix::buttons); }
 
-const QStringList &MenuFiles::suffixes()
-{
-    static const QStringList all{kSettings, kCommands, kChecks, kEntries, kButtons};
-    return all;
-}
+const QStringList &MenuFiles::suffixes() { return menuFileSuffixes(); }
 
 QString MenuFiles::path(const QString &suffix) const
 {
-    const bool byName = suffix == kSettings || suffix == kButtons;
-    return (m_folder.isEmpty() ? App_Path() : m_folder) + (byName ? m_name : fileStem()) + suffix;
+    return (m_folder.isEmpty() ? App_Path() : m_folder) + (isNamedByMenuName(suffix) ? m_name : fileStem()) + suffix;
 }
 
 } // namespace tarvik

@@ -1,9 +1,9 @@
 #pragma once
-// The five files a menu keeps in the application folder. Settings and buttons
-// are named by the menu name; entries, check lines and launch options by the
-// file stem, the name with every blank as "_". Start-up, saving and the
-// rename of a menu all name the files here: the rename moves what the menu
-// will read only while the three agree.
+// The five files a menu keeps in the application folder, named after
+// platform/MenuFileNames.h: settings and buttons by the menu name; entries,
+// check lines and launch options by the file stem, the name with every blank
+// as "_". Start-up, saving and the rename of a menu all name the files here:
+// the rename moves what the menu will read only while the three agree.
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,4 @@
-// The path rules of the menus' folder that every system shares; which folder
-// is chosen, and how writability is judged, belong to each system's own file.
+// The path rules of the menus' folder that every system shares.
 #include "platform/MenusFolder.h"
 
 namespace tarvik {

@@ -44,6 +44,9 @@ public:
     // The folder that holds the menus' files, ending in "/". By default the
     // executable's own folder.
     virtual QString applicationDirectory();
+    // What the user must be told about the menus' folder, handed out once:
+    // empty unless choosing it has just copied menus there, or failed to.
+    virtual QString takeMenusFolderNotice() { return QString(); }
 
     // Starts a program, folder, document or web address with the contract of
     // ShellExecuteW: verbs "RUNAS", "OPEN", "EXPLORE"; a result of 32 or less

@@ -79,6 +79,10 @@ void TForm1::FormCreate()
         QGuiApplication::clipboard()->setText(_ARG_DVX);
     // Shared by every menu started from the application folder.
     _Instances_INI = App_Path() + QStringLiteral("MENUS.instances.ini");
+    // Menus beside a program whose folder cannot be written have just been
+    // copied into the user's folder: said once, by the start that copied them.
+    if (const QString notice = platform().takeMenusFolderNotice(); !notice.isEmpty())
+        Info(notice);
     // The title is the menu name, by which the other menus find this one;
     // without a name the menu is named after the executable.
     setWindowTitle(!nameArgument.isEmpty() ? nameArgument : ExeName(true));

@@ -13,8 +13,6 @@
 #include "DesktopSupport.h"
 #include "QtPrinters.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -32,12 +30,6 @@ using namespace tarvik::testing;
 // native one.
 constexpr int kWineDeadlineMs = 60000;
 
-// A path of this system as the programs under Wine see it (drive Z: is "/").
-QString windowsPath(const QString &path)
-{
-    return QStringLiteral("Z:") + QFileInfo(path).absoluteFilePath().replace(u'/', u'\\');
-}
-
 // The command line of a process under Wine: Wine shows the Windows program
 // and its arguments in place of its own.
 QStringList windowsCommandLine(qint64 pid)
@@ -53,18 +45,6 @@ QString windowsProgramOf(qint64 pid)
 {
     const QStringList words = windowsCommandLine(pid);
     return words.isEmpty() ? QString() : words.first().section(u'\\', -1).toLower();
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
 }
 
 class WineDesktop : public ::testing::Test {

@@ -1,6 +1,10 @@
 #include "DesktopSupport.h"
 
+#include "platform/MenusFolder.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -195,13 +199,35 @@ void WindowManager::stop()
     m_openbox.reset();
 }
 
+bool copyTree(const QString &from, const QString &to, const QStringList &except)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = QDir(from).relativeFilePath(source);
+        if (except.contains(relative))
+            continue;
+        const QString target = to + u'/' + relative;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+QString windowsPath(const QString &path)
+{
+    return QStringLiteral("Z:") + QFileInfo(path).absoluteFilePath().replace(u'/', u'\\');
+}
+
 bool AppDirectory::install(const QString &programPath, const QString &relativeExe)
 {
     m_exe = path(relativeExe);
     if (!QFile::copy(programPath, m_exe))
         return false;
     makeOwnerExecutable(m_exe);
-    return true;
+    // A portable copy, as a build folder is.
+    QFile marker(QFileInfo(m_exe).absolutePath() + u'/' + tarvik::portableMarkerName());
+    return marker.open(QIODevice::WriteOnly);
 }
 
 void stopProcess(QProcess &process, int graceMs)

@@ -53,6 +53,12 @@ void writeFile(const QString &path, const QByteArray &bytes);
 void writeScript(const QString &path, const QByteArray &body);
 void makeOwnerExecutable(const QString &path);
 
+// Copies the files of a folder and its sub-folders into another, but those
+// whose path relative to it is listed in except.
+bool copyTree(const QString &from, const QString &to, const QStringList &except = {});
+// A path of this system as the programs under Wine see it (drive Z: is "/").
+QString windowsPath(const QString &path);
+
 // A window manager runs when the root names a check window that still exists.
 bool windowManagerRuns();
 
@@ -75,9 +81,9 @@ private:
     std::unique_ptr<QProcess> m_openbox;
 };
 
-// A temporary folder with a copy of the program: the program keeps its files
-// beside itself, so each test gets its own application directory (and with
-// it its own registry of running copies).
+// A temporary folder with a portable copy of the program (the marker beside
+// it): the program keeps its files beside itself, so each test gets its own
+// application directory (and with it its own registry of running copies).
 class AppDirectory {
 public:
     bool isValid() const { return m_dir.isValid(); }

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPair>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace tarvik::testing {
@@ -25,6 +26,7 @@ public:
     // Scripted answers.
     QString exePath = QStringLiteral("/opt/tarvik/tarvik");
     QString appDir;                              // the menus' folder; empty: the executable's
+    QString menusFolderNotice;                   // handed out once
     int shellResult = SE_SUCCESS;
     QList<QPair<WindowHandle, QString>> windows; // front to back
     QList<WindowHandle> programWindows;          // windows that belong to a copy of this program
@@ -52,6 +54,7 @@ public:
 
     QString executablePath() override;
     QString applicationDirectory() override;
+    QString takeMenusFolderNotice() override { return std::exchange(menusFolderNotice, QString()); }
     int shellExecute(WindowHandle owner, const QString &verb, const QString &file,
                      const QString &parameters, const QString &directory, int showCommand) override;
     qint64 lastStartedProcess() override { return startedPid; }

@@ -86,4 +86,26 @@ TEST_F(MenusFolderTest, SearchFolderItemAndRenamingUseTheMenusFolderButStartTheE
     EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("RUNAS"), os.exePath, QStringLiteral("\"LABO\"")}));
 }
 
+// Menus just copied from a program folder that cannot be written: the start
+// that copied them says where they now are, once, in an information box, and
+// the menu then opens from the user's folder with its entries.
+TEST_F(MenusFolderTest, TheNoticeOfCopiedMenusIsShownOnceAtStart)
+{
+    const QString notice = QStringLiteral("Le dossier de Tarvik, « /media/cle/ », ne peut pas être modifié. Ses menus "
+                                          "ont été copiés dans « %1 » : Tarvik les y garde désormais, avec vos "
+                                          "changements.")
+                               .arg(os.appDir);
+    os.menusFolderNotice = notice;
+    writeFile(menus(QStringLiteral("CLE.items.txt")), "/usr/bin/env\r\n");
+    TForm1 &f = startMenu(QStringLiteral("CLE"));
+
+    ASSERT_EQ(dialogs.records.size(), 1u);
+    EXPECT_EQ(dialogs.last().kind, QStringLiteral("messageDlg"));
+    EXPECT_EQ(dialogs.last().icon, QStringLiteral("information"));
+    EXPECT_EQ(dialogs.last().text, notice);
+    EXPECT_EQ(dialogs.last().buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(f.ListBox1.Items, QStringList{QStringLiteral("/usr/bin/env")});
+    EXPECT_EQ(os.takeMenusFolderNotice(), QString());
+}
+
 } // namespace

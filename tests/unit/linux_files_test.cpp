@@ -201,23 +201,26 @@ TEST(LinuxFolders, UserFoldersComeFromXdgAndMustExist)
     EXPECT_EQ(p.systemDir(), QStringLiteral("/usr/bin"));
 }
 
-// A copy in a folder the user may write keeps its menus beside it; one in a
-// read-only folder (an installed copy) keeps them in the user's data folder,
-// which is made for it, private, on first use.
-TEST(LinuxMenusFolder, BesideAWritableExecutableElseInTheUserDataFolder)
+// A copy with the portable marker in a folder the user may write keeps its
+// menus beside it; any other (an installed copy, even one the user may write,
+// such as ~/.local/bin) keeps them in the user's data folder, which is made
+// for it, private, on first use.
+TEST(LinuxMenusFolder, BesideAPortableExecutableElseInTheUserDataFolder)
 {
     struct Case {
         const char *name;
         mode_t exeFolderMode;        // 0: the folder does not exist
+        bool marker;                 // the portable marker beside the executable
         const char *xdgDataHome;     // nullptr: unset; "@": a folder of the test
         const char *expected;        // "exe", "xdg" or "home"
     } cases[] = {
-        {"portable", 0755, "@", "exe"},
-        {"read-only folder", 0555, "@", "xdg"},
-        {"read-only, no XDG_DATA_HOME", 0555, nullptr, "home"},
-        {"read-only, relative XDG_DATA_HOME", 0555, "data", "home"},
-        {"its owner may read it, not write it", 0500, "@", "xdg"},
-        {"missing folder", 0, "@", "xdg"},
+        {"portable", 0755, true, "@", "exe"},
+        {"installed where the user may write", 0755, false, "@", "xdg"},
+        {"read-only folder", 0555, true, "@", "xdg"},
+        {"read-only, no XDG_DATA_HOME", 0555, false, nullptr, "home"},
+        {"read-only, relative XDG_DATA_HOME", 0555, false, "data", "home"},
+        {"its owner may read it, not write it", 0500, true, "@", "xdg"},
+        {"missing folder", 0, false, "@", "xdg"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,15 +236,17 @@ TEST(LinuxMenusFolder, BesideAWritableExecutableElseInTheUserDataFolder)
             env.set("XDG_DATA_HOME", QByteArray(c.xdgDataHome) == "@" ? QFile::encodeName(xdg) : QByteArray(c.xdgDataHome));
         if (c.exeFolderMode) {
             ASSERT_TRUE(QDir().mkpath(exeFolder));
+            if (c.marker)
+                writeFile(exeFolder + tarvik::portableMarkerName(), "portable\r\n");
             ASSERT_EQ(chmod(QFile::encodeName(exeFolder).constData(), c.exeFolderMode), 0);
         }
 
-        const QString chosen = chooseMenusFolder(exeFolder);
+        const QString chosen = chooseMenusFolder(exeFolder).folder;
         const QString expected = QByteArray(c.expected) == "exe"   ? exeFolder
                                  : QByteArray(c.expected) == "xdg" ? xdg + QStringLiteral("/tarvik/")
                                                                    : home + QStringLiteral("/.local/share/tarvik/");
         EXPECT_EQ(chosen, expected);
-        EXPECT_EQ(chosen == exeFolder, isWritableFolder(exeFolder));
+        EXPECT_EQ(chosen == exeFolder, c.marker && isWritableFolder(exeFolder));
         if (chosen != exeFolder) {
             struct stat st {};
             ASSERT_EQ(stat(QFile::encodeName(chosen).constData(), &st), 0);
@@ -263,7 +268,7 @@ TEST(LinuxMenusFolder, BesideAWritableExecutableElseInTheUserDataFolder)
     ASSERT_TRUE(QDir().mkpath(mine));
     ASSERT_EQ(chmod(QFile::encodeName(mine).constData(), 0750), 0);
     env.set("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("xdg/"))));
-    EXPECT_EQ(chooseMenusFolder(QStringLiteral("/proc/")), mine + u'/');
+    EXPECT_EQ(chooseMenusFolder(QStringLiteral("/proc/")).folder, mine + u'/');
     EXPECT_EQ(QFileInfo(mine).permissions() & QFileDevice::ReadGroup, QFileDevice::ReadGroup);
     EXPECT_FALSE(isWritableFolder(dir.filePath(QStringLiteral("xdg/tarvik/none"))));
     EXPECT_EQ(folderOf(QStringLiteral("/usr/bin/tarvik")), QStringLiteral("/usr/bin/"));
@@ -310,7 +315,7 @@ TEST(LinuxPlatformBasics, ExecutableSleepAndCopies)
     EXPECT_TRUE(exe.isAbsolute());
     EXPECT_EQ(exe.fileName(), QStringLiteral("unit_linux_files_test"));
     EXPECT_TRUE(exe.isExecutable());
-    // The build folder is writable: a portable copy.
+    // The build folder carries the portable marker.
     EXPECT_EQ(p.applicationDirectory(), exe.absolutePath() + u'/');
 
     QElapsedTimer timer;

@@ -323,8 +323,31 @@ TEST(Win32MenusFolder, AWritableFolderIsToldByAFileMadeThereAndLeavesNone)
     EXPECT_FALSE(isWritableFolder(dir.filePath("absent")));
     write(dir.filePath("fichier"), "x");
     EXPECT_FALSE(isWritableFolder(dir.filePath("fichier")));
-    EXPECT_EQ(chooseMenusFolder(dir.path()), dir.path() + u'/');
-    EXPECT_TRUE(userMenusFolder().endsWith(QStringLiteral("/Tarvik/")));
+}
+
+// The user's folder is Tarvik in %APPDATA%, whose value Windows gives with
+// backslashes; a copy without the portable marker keeps its menus there,
+// even in a folder the user may write (an installed copy).
+TEST(Win32MenusFolder, TheUserFolderIsInTheRoamingApplicationData)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("APPDATA");
+    qputenv("APPDATA", QDir::toNativeSeparators(dir.filePath("Roaming")).toUtf8());
+    const QString user = userMenusFolder();
+    const QString exeFolder = dir.filePath("Programs/Tarvik/");
+    QDir().mkpath(exeFolder);
+    const QString installed = chooseMenusFolder(exeFolder).folder;
+    write(exeFolder + portableMarkerName(), "portable\r\n");
+    const QString portable = chooseMenusFolder(exeFolder).folder;
+    if (saved.isNull())
+        qunsetenv("APPDATA");
+    else
+        qputenv("APPDATA", saved);
+
+    EXPECT_EQ(user, dir.filePath("Roaming/Tarvik/"));
+    EXPECT_EQ(installed, user);
+    EXPECT_TRUE(QFileInfo(user).isDir());
+    EXPECT_EQ(portable, exeFolder);
 }
 
 TEST(Win32FileLock, StatusesAndALockedFileStaysReplaceable)

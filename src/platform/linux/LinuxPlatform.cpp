@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace tarvik {
@@ -60,9 +61,18 @@ QString LinuxPlatform::executablePath() { return m_executable; }
 
 QString LinuxPlatform::applicationDirectory()
 {
-    if (m_menusFolder.isEmpty())
-        m_menusFolder = chooseMenusFolder(folderOf(m_executable));
+    if (m_menusFolder.isEmpty()) {
+        const MenusFolderChoice choice = chooseMenusFolder(folderOf(m_executable));
+        m_menusFolder = choice.folder;
+        m_menusFolderNotice = choice.notice;
+    }
     return m_menusFolder;
+}
+
+QString LinuxPlatform::takeMenusFolderNotice()
+{
+    applicationDirectory();
+    return std::exchange(m_menusFolderNotice, QString());
 }
 
 int LinuxPlatform::shellExecute(WindowHandle, const QString &verb, const QString &file,

@@ -22,9 +22,9 @@ public:
     ~LinuxPlatform() override;
 
     QString executablePath() override;
-    // The executable's folder when the user may write there (a portable
-    // copy), else the user's data folder for the menus, decided once.
+    // The menus' folder (platform/MenusFolder.h), decided once.
     QString applicationDirectory() override;
+    QString takeMenusFolderNotice() override;
     int shellExecute(WindowHandle owner, const QString &verb, const QString &file,
                      const QString &parameters, const QString &directory, int showCommand) override;
     qint64 lastStartedProcess() override;
@@ -69,6 +69,7 @@ public:
 private:
     QString m_executable;
     QString m_menusFolder;
+    QString m_menusFolderNotice;
     LinuxShell m_shell;
     X11Windows m_windows;
     std::unique_ptr<CopyRegistry> m_copies;

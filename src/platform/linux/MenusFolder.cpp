@@ -1,3 +1,5 @@
+// Where the menus' files live, on Linux: writability judged by the
+// permission bits and the kernel, the user's folder after the XDG rules.
 #include "platform/MenusFolder.h"
 
 #include <QDir>
@@ -52,19 +54,6 @@ QString userMenusFolder()
     if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     return withSlash(QDir::cleanPath(dataHome)) + QStringLiteral("tarvik/");
-}
-
-QString chooseMenusFolder(const QString &executableFolder)
-{
-    if (isWritableFolder(executableFolder))
-        return withSlash(executableFolder);
-    const QString folder = userMenusFolder();
-    // A folder that cannot be made is reported by the first write into it.
-    // The menus hold the scrambled passwords of their entries: a folder made
-    // here is the user's alone.
-    if (!QDir(folder).exists() && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
 }
 
 } // namespace tarvik

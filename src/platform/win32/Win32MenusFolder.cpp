@@ -1,7 +1,6 @@
-// Where the menus' files live, on Windows. A copy whose own folder the user
-// may write is portable: its menus stay beside it. A copy installed where
-// the user may not write (under Program Files) keeps them in the user's
-// roaming application data folder instead.
+// Where the menus' files live, on Windows: writability judged by a file made
+// there, the user's folder in the roaming application data, which follows
+// the user from machine to machine and which no uninstaller touches.
 #include "platform/MenusFolder.h"
 
 #include <QDir>
@@ -34,17 +33,6 @@ QString userMenusFolder()
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/AppData/Roaming");
     return withSlash(QDir::cleanPath(QDir::fromNativeSeparators(base))) + QStringLiteral("Tarvik/");
-}
-
-QString chooseMenusFolder(const QString &executableFolder)
-{
-    if (isWritableFolder(executableFolder))
-        return withSlash(executableFolder);
-    // A folder that cannot be made is reported by the first write into it.
-    // Folders under the user's profile are the user's alone.
-    const QString folder = userMenusFolder();
-    QDir().mkpath(folder);
-    return folder;
 }
 
 } // namespace tarvik

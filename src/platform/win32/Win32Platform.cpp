@@ -14,6 +14,8 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <utility>
+
 namespace tarvik::win32 {
 
 namespace {
@@ -97,12 +99,20 @@ QString Win32Platform::executablePath() { return m_executable; }
 QString Win32Platform::applicationDirectory()
 {
     if (m_menusFolder.isEmpty()) {
-        m_menusFolder = chooseMenusFolder(folderOf(m_executable));
+        const MenusFolderChoice choice = chooseMenusFolder(folderOf(m_executable));
+        m_menusFolder = choice.folder;
+        m_menusFolderNotice = choice.notice;
         for (QChar &c : m_menusFolder)
             if (c >= u'A' && c <= u'Z')
                 c = QChar(c.unicode() + 32);
     }
     return m_menusFolder;
+}
+
+QString Win32Platform::takeMenusFolderNotice()
+{
+    applicationDirectory();
+    return std::exchange(m_menusFolderNotice, QString());
 }
 
 int Win32Platform::shellExecute(WindowHandle owner, const QString &verb, const QString &file,

@@ -20,6 +20,7 @@ public:
     // The menus' folder lower-cased (letters a to z): Windows file names
     // ignore case, and every file name the menus build starts with it.
     QString applicationDirectory() override;
+    QString takeMenusFolderNotice() override;
     int shellExecute(WindowHandle owner, const QString &verb, const QString &file,
                      const QString &parameters, const QString &directory, int showCommand) override;
     qint64 lastStartedProcess() override;
@@ -62,6 +63,7 @@ public:
 private:
     QString m_executable;
     QString m_menusFolder;
+    QString m_menusFolderNotice;
     qint64 m_lastStarted = 0;
     std::unique_ptr<CopyRegistry> m_copies;
 };
