@@ -6,6 +6,8 @@
 // installs the X11 back-end, tests install a recording one.
 
 #include <QChar>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 namespace tarvik {
@@ -45,6 +47,20 @@ constexpr bool isExtendedVKey(unsigned vk)
     return (vk >= 0x21 && vk <= 0x28) || vk == 0x2D || vk == 0x2E;
 }
 
+// One key event of a batch (keybdEvents): virtual key, scan code, KEYEVENTF_ flags.
+struct KeyInput {
+    quint8 vk = 0;
+    quint8 scan = 0;
+    unsigned flags = 0;
+    bool press() const { return (flags & KEYEVENTF_KEYUP) == 0; }
+};
+
+// The presses among the first count events that no later event among them
+// releases, in the order they went down.
+QList<KeyInput> pressesLeftDown(const QList<KeyInput> &events, qsizetype count);
+// The releases of those presses, the last pressed first.
+QList<KeyInput> releasesOf(const QList<KeyInput> &presses);
+
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
@@ -67,6 +83,23 @@ public:
     // press was held back because the focus is not in the target: nothing
     // was sent.
     virtual bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) = 0;
+    // A key with the modifiers it needs, down and up, as one batch: where the
+    // system allows it, nothing the user types falls between its events.
+    // False when the batch did not go out whole (a press held back, or the
+    // system took only part of it): the back-end has then released every key
+    // of the batch it pressed, so the batch counts as never sent. By default
+    // one keybdEvent() after another.
+    virtual bool keybdEvents(const QList<KeyInput> &events);
+    // Why keys from this program cannot reach the window at all, in French,
+    // to follow "Rien n'a été tapé pour « X » : "; empty when they can. Asked
+    // once the window is chosen, before its first key; a target set with
+    // setTargetWindow() that keys cannot reach gets no press either.
+    virtual QString whyKeysCannotReach(quint64 window)
+    {
+        Q_UNUSED(window);
+        return QString();
+    }
+
     // The key that gives the character in the current layout (VkKeyScanW):
     // low byte the virtual key, high byte the shift bits; INVALIDKEY for none.
     virtual quint16 vkKeyScan(QChar ch) = 0;

@@ -37,7 +37,7 @@ void startMenu(WindowHandle owner, const QString &parameter)
         platform().bringToFront(open);
         return;
     }
-    platform().shellExecute(owner, QStringLiteral("RUNAS"), platform().executablePath(), parameter, QString(),
+    platform().shellExecute(owner, QStringLiteral("OPEN"), platform().executablePath(), parameter, QString(),
                             SW_SHOWNORMAL);
 }
 
@@ -136,7 +136,7 @@ void TForm1::BTN_ACTION(QPushButton *Sender)
             return;
     }
 
-    const int result = platform().shellExecute(ownHandle(), QStringLiteral("RUNAS"), platform().executablePath(),
+    const int result = platform().shellExecute(ownHandle(), QStringLiteral("OPEN"), platform().executablePath(),
                                                name, QString(), SW_SHOWNORMAL);
     if (result < 32)
         sm(QStringLiteral("ERREUR EXECUTION\r\nShellExecute ligne 190"));

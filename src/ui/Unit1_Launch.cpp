@@ -128,9 +128,16 @@ bool giveKeyboardBack(WindowHandle target)
     return false;
 }
 
-QString nothingTypedText(const QString &name, bool hiddenFromX)
+QString nothingTypedText(const QString &name, const KeyTargetWatch &watch)
 {
-    if (hiddenFromX)
+    if (!watch.olderHostWindow().isEmpty())
+        return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active appartient à « %2 » et existait "
+                              "avant le lancement ; le programme s'y est peut-être ouvert, mais le menu ne tape "
+                              "jamais dans une fenêtre déjà ouverte.\r\n\r\n"
+                              "Fermez cette fenêtre avant de lancer l'entrée, pour que le programme s'ouvre dans une "
+                              "nouvelle.")
+            .arg(name, watch.olderHostWindow());
+    if (watch.activeHiddenFromX())
         return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active ne peut pas recevoir de touches du "
                               "menu (ce n'est pas une fenêtre X11).\r\n\r\n"
                               "Sous Wayland, le menu ne tape que dans les fenêtres des programmes qui passent par "
@@ -157,10 +164,17 @@ void typeIntoStartedProgram(KeyTargetWatch &watch, const QString &name, const QS
     platform().sleep(kBeforeKeysMs);
     const WindowHandle target = waitForTarget(watch);
     if (target == 0) {
-        Dye(nothingTypedText(name, watch.activeHiddenFromX()), MsgDlgType::mtWarning);
+        Dye(nothingTypedText(name, watch), MsgDlgType::mtWarning);
         return;
     }
     const TargetScope scope(target);
+    // Windows drops, without a word, the keys sent to a program with more
+    // rights than ours: say so rather than type into the void.
+    const QString unreachable = keyboard().whyKeysCannotReach(target);
+    if (!unreachable.isEmpty()) {
+        Dye(QStringLiteral("Rien n'a été tapé pour « %1 » : %2").arg(name, unreachable), MsgDlgType::mtWarning);
+        return;
+    }
     bool lostAfterBox = false;
     const auto regain = [&] {
         if (giveKeyboardBack(target))
@@ -323,7 +337,9 @@ void TForm1::Execute(const QString &path)
         watch.emplace();
     QString quoted = path;
     quoted.replace(u'"', QStringLiteral("\"\""));
-    const int result = platform().shellExecute(ownHandle(), QStringLiteral("RUNAS"), u'"' + quoted + u'"', args,
+    // The default verb: a program that needs administrator rights asks for
+    // them itself, and one started elevated would refuse our keys.
+    const int result = platform().shellExecute(ownHandle(), QStringLiteral("OPEN"), u'"' + quoted + u'"', args,
                                                QString(), SW_SHOWNORMAL);
     if (result <= 32) {
         Dye(QStringLiteral("Impossible de lancer « %1 »\r\n\r\n(erreur %2 : %3)")

@@ -15,7 +15,7 @@ void RecordingKeyboard::setTargetWindow(quint64 window)
 
 bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
 {
-    if ((flags & KEYEVENTF_KEYUP) == 0 && !targetHasKeyboard()) {
+    if ((flags & KEYEVENTF_KEYUP) == 0 && (!targetHasKeyboard() || (target != 0 && !unreachable.isEmpty()))) {
         ++heldBack;
         return false;
     }
@@ -23,6 +23,12 @@ bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
     if (afterEvent)
         afterEvent(*this);
     return true;
+}
+
+QString RecordingKeyboard::whyKeysCannotReach(quint64 window)
+{
+    reachAsked.append(window);
+    return unreachable;
 }
 
 quint16 RecordingKeyboard::vkKeyScan(QChar ch) { return usVkKeyScan(ch); }

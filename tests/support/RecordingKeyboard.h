@@ -39,6 +39,11 @@ public:
     QList<quint64> targetsSet;
     bool focusInTarget = true;
     int heldBack = 0;
+    // Why keys cannot reach a window (whyKeysCannotReach), the same for
+    // every window; empty: they can. A target they cannot reach gets no
+    // press. The windows asked about, in order.
+    QString unreachable;
+    QList<quint64> reachAsked;
     // Runs after every event that went out (a test moves the focus here).
     std::function<void(RecordingKeyboard &)> afterEvent;
 
@@ -53,6 +58,7 @@ public:
     void setTargetWindow(quint64 window) override;
     bool targetHasKeyboard() override { return target == 0 || focusInTarget; }
     bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override;
+    QString whyKeysCannotReach(quint64 window) override;
     quint16 vkKeyScan(QChar ch) override;
     unsigned mapVirtualKey(unsigned vk) override;
     bool numLockOn() override { return numLock; }
