@@ -63,7 +63,7 @@ public:
     qint16 vkKeyScanEx(char16_t ch, quintptr layout) override
     {
         layoutsAsked.append(layout);
-        // Enough of US and AZERTY for the cases: a, q, 1, "é" and "~".
+        // Enough of US and AZERTY for the cases: a, A, q, 1, "é" and "@".
         const bool french = layout == kFrenchLayout;
         switch (ch) {
         case u'a': return french ? 0x51 : 0x41;
@@ -71,7 +71,7 @@ public:
         case u'q': return french ? 0x41 : 0x51;
         case u'1': return french ? 0x131 : 0x31;
         case u'\u00e9': return french ? 0x32 : -1;
-        case u'~': return french ? 0x632 : 0x1C0; // AltGr+2 on AZERTY
+        case u'@': return french ? 0x630 : 0x132; // AltGr+0 on AZERTY
         default: return -1;
         }
     }
@@ -267,10 +267,10 @@ TEST(Win32KeyboardRules, CharactersAreMappedWithTheTargetsLayout)
     };
     const Case cases[] = {
         {"both US", kUsLayout, kUsLayout, u"aq1", "41+ 41- | 51+ 51- | 31+ 31-"},
-        {"Tarvik US, the target AZERTY", kUsLayout, kFrenchLayout, u"aq1é~",
-         "51+ 51- | 41+ 41- | 10+ 31+ 31- 10- | 32+ 32- | u~+ u~-"},
-        {"Tarvik AZERTY, the target US", kFrenchLayout, kUsLayout, u"aqé~",
-         "41+ 41- | 51+ 51- | ué+ ué- | 10+ C0+ C0- 10-"},
+        {"Tarvik US, the target AZERTY", kUsLayout, kFrenchLayout, u"aq1\u00e9@",
+         "51+ 51- | 41+ 41- | 10+ 31+ 31- 10- | 32+ 32- | u@+ u@-"},
+        {"Tarvik AZERTY, the target US", kFrenchLayout, kUsLayout, u"aq\u00e9@",
+         "41+ 41- | 51+ 51- | u\xC3\xA9+ u\xC3\xA9- | 10+ 32+ 32- 10-"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
