@@ -105,7 +105,8 @@ protected:
             setxkbmap({QStringLiteral("-layout"), originalLayout});
     }
 
-    void start(QProcess &process, const QString &name)
+    // A Windows program and its arguments, under Wine.
+    void startProgram(QProcess &process, const QStringList &programAndArguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -114,10 +115,36 @@ protected:
         process.setWorkingDirectory(app.path());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(wine, {app.filePath(QStringLiteral("tarvik.exe")), name});
+        process.start(wine, programAndArguments);
         process.waitForStarted(10000);
     }
+    void start(QProcess &process, const QString &name)
+    {
+        startProgram(process, {app.filePath(QStringLiteral("tarvik.exe")), name});
+    }
     void start(const QString &name) { start(menu, name); }
+    // Brings the window to the front; false when it never got there.
+    bool activate(WindowId window)
+    {
+        return waitUntil(
+            [&] {
+                xdotool({QStringLiteral("windowactivate"), QString::number(window)});
+                return s_screen.active() == window;
+            },
+            kWineDeadlineMs);
+    }
+    // Starts the menu ESSAI, brings it to the front and launches its pointed
+    // entry with F5; its window, 0 when it never showed or never came to the
+    // front.
+    WindowId launchFromEssai(QProcess &essai)
+    {
+        start(essai, QStringLiteral("essai"));
+        const WindowId window = waitWindow(QStringLiteral("ESSAI"));
+        if (window == 0 || !activate(window))
+            return 0;
+        xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+        return window;
+    }
     QString path(const QString &name) const { return app.filePath(name); }
     WindowId waitWindow(const QString &title)
     {
@@ -329,17 +356,8 @@ TEST_F(WineDesktop, KeysWithAccentsReachNotepadWhole)
                   '[' + notepad.toLatin1() + "]\r\nARGUMENTS=" + windowsPath(text).toUtf8() + "\r\nSENDKEYS=" + c.sequence
                       + "^s\r\n");
         QProcess essai;
-        start(essai, QStringLiteral("essai"));
-        const WindowId window = waitWindow(QStringLiteral("ESSAI"));
-        ASSERT_NE(window, 0u) << "no window titled ESSAI";
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                xdotool({QStringLiteral("windowactivate"), QString::number(window)});
-                return s_screen.active() == window;
-            },
-            kWineDeadlineMs))
-            << "the menu never became the active window";
-        xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+        const WindowId window = launchFromEssai(essai);
+        ASSERT_NE(window, 0u) << "the menu ESSAI never showed or never came to the front";
 
         const QByteArray expected = bom + c.saved;
         const bool saved = waitUntil([&] { return readFile(text) == expected; }, kWineDeadlineMs);
@@ -381,13 +399,8 @@ TEST_F(WineDesktop, AWindowThatTakesTheKeyboardMidwayGetsNothing)
                   + QByteArray(kTail, 'x') + "\r\n");
 
     QProcess bystander;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    bystander.setProcessEnvironment(env);
-    bystander.setStandardOutputFile(QProcess::nullDevice());
-    bystander.setStandardErrorFile(QProcess::nullDevice());
-    bystander.start(wine, {notepad, windowsPath(other)});
-    ASSERT_TRUE(bystander.waitForStarted(10000));
+    startProgram(bystander, {notepad, windowsPath(other)});
+    ASSERT_EQ(bystander.state(), QProcess::Running);
     const auto endBystander = qScopeGuard([&] { killProcess(bystander); });
     WindowId bystanderWindow = 0;
     ASSERT_TRUE(waitUntil(
@@ -400,17 +413,8 @@ TEST_F(WineDesktop, AWindowThatTakesTheKeyboardMidwayGetsNothing)
         << "the bystander notepad never showed";
 
     QProcess essai;
-    start(essai, QStringLiteral("essai"));
-    const WindowId window = waitWindow(QStringLiteral("ESSAI"));
-    ASSERT_NE(window, 0u) << "no window titled ESSAI";
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            xdotool({QStringLiteral("windowactivate"), QString::number(window)});
-            return s_screen.active() == window;
-        },
-        kWineDeadlineMs))
-        << "the menu never became the active window";
-    xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+    const WindowId window = launchFromEssai(essai);
+    ASSERT_NE(window, 0u) << "the menu ESSAI never showed or never came to the front";
 
     ASSERT_TRUE(waitUntil([&] { return readFile(target) == bom + "debut"; }, kWineDeadlineMs))
         << "the started notepad never saved the first word: \"" << readFile(target).left(80).toStdString() << '"';
@@ -429,13 +433,7 @@ TEST_F(WineDesktop, AWindowThatTakesTheKeyboardMidwayGetsNothing)
     EXPECT_TRUE(told) << "no box of the menu: was the whole sequence typed before the bystander took the keyboard?";
 
     // The bystander got nothing: what it saves now is the "z" it is given.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            xdotool({QStringLiteral("windowactivate"), QString::number(bystanderWindow)});
-            return s_screen.active() == bystanderWindow;
-        },
-        kWineDeadlineMs))
-        << "the bystander never came back to the front";
+    ASSERT_TRUE(activate(bystanderWindow)) << "the bystander never came back to the front";
     xdotool({QStringLiteral("key"), QStringLiteral("z"), QStringLiteral("ctrl+s")});
     const QByteArray expected = bom + "z";
     const bool saved = waitUntil([&] { return readFile(other) != bom; }, kWineDeadlineMs);
