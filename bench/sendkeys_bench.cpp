@@ -1,9 +1,14 @@
-// Types 1,000 characters with SendKeys through the X11 keyboard into three
-// real X clients, each a process of its own as a started program is: an
-// xterm, a Qt text editor and a GTK 3 text view, on a US
-// and a French AZERTY layout, and reports for each characters per second
-// and characters lost, every key press checked against the client's window
-// as a launch does. Run it on an X display, e.g.
+// Types into three real X clients with SendKeys through the X11 keyboard,
+// each client a process of its own as a started program is: an xterm, a Qt
+// text editor and a GTK 3 text view, on a US and a French AZERTY layout, on a
+// quiet machine and beside two busy processes. Each client gets 1,000
+// characters of plain and of accented text (3 runs each), the accented
+// sequence "éèàç€œùÉÀÇêëîïôûÿæ" and a 200-character accented password (20
+// runs each); every key press is checked against the client's window as a
+// launch does. It reports characters per second, characters lost (the
+// typing said it was whole) and runs refused (the typing stopped and said
+// so: a window that cannot prove it knows a borrowed key) for each, and a
+// summary per toolkit beside the figures before borrowed keys were proven. Run it on an X display, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./sendkeys_bench
 // (the GTK window is built when GTK 3's headers are installed; xterm must be
 // installed; setxkbmap switches the layouts).
@@ -13,52 +18,47 @@
 
 #include <benchmark/benchmark.h>
 
-#include "DesktopSupport.h"
+#include "TypingClients.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QMap>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <memory>
-#include <vector>
-
-#include <X11/Xlib.h>
+#include <optional>
 
 namespace {
 
-using tarvik::testing::WindowId;
+using tarvik::testing::TypingClient;
+using tarvik::testing::TypingClients;
 
-void pump(int milliseconds)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
+struct Text {
+    const char *name;
+    QString text;
+    int runs;
+};
 
-// Characters of the expected text that did not arrive (longest common
-// subsequence), and characters that arrived without being asked for.
-std::pair<int, int> lostAndExtra(const QString &expected, const QString &received)
+// The figures of one client, text, layout and load, summed over its runs.
+struct Figures {
+    qint64 characters = 0;
+    double seconds = 0;
+    int lost = 0;     // silently: the typing said it was whole
+    int extra = 0;
+    int refused = 0;  // runs the keyboard stopped, saying so
+    double perSecond() const { return seconds > 0 ? characters / seconds : 0; }
+};
+
+TypingClients *g_clients = nullptr;
+tarvik::testing::Screen *g_screen = nullptr;
+QMap<QString, Figures> g_figures; // "client|layout|text|load"
+
+QString setxkbmap(const QStringList &args)
 {
-    const int n = static_cast<int>(expected.size());
-    const int m = static_cast<int>(received.size());
-    std::vector<int> prev(m + 1, 0), cur(m + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= m; ++j)
-            cur[j] = expected[i - 1] == received[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
-        std::swap(prev, cur);
-    }
-    const int common = prev[m];
-    return {n - common, m - common};
+    QProcess p;
+    p.start(QStringLiteral("setxkbmap"), args);
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return QStringLiteral("#failed");
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
 // 1,000 characters cycled from a sample; none of them is a grammar sign.
@@ -71,139 +71,6 @@ QString sampleText(const QString &sample)
     return text;
 }
 
-// The X focus on the window or inside it (an xterm focuses a child).
-bool focusIsIn(Display *dpy, Window window)
-{
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(dpy, &focus, &revert);
-    for (int guard = 0; focus != 0 && guard < 32; ++guard) {
-        if (focus == window)
-            return true;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(dpy, focus, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            return false;
-        focus = parent;
-    }
-    return false;
-}
-
-bool giveFocus(Display *dpy, Window window)
-{
-    return tarvik::testing::waitUntil([&] {
-        XRaiseWindow(dpy, window);
-        XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
-        XSync(dpy, False);
-        return focusIsIn(dpy, window);
-    }, 5000, 20);
-}
-
-// One client window and how to read what it holds.
-struct Client {
-    QString name;
-    WindowId window = 0;
-    std::function<QString()> holding;
-};
-
-class Desktop {
-public:
-    bool open()
-    {
-        if (!m_screen.open() || !m_dir.isValid())
-            return false;
-        startClient(QStringLiteral("qt"), QStringLiteral(TARVIK_QT_CLIENT));
-        startXterm();
-#ifdef TARVIK_GTK_CLIENT
-        startClient(QStringLiteral("gtk3"), QStringLiteral(TARVIK_GTK_CLIENT));
-#else
-        std::fprintf(stderr, "sendkeys_bench: built without GTK 3, its figures are skipped\n");
-#endif
-        return true;
-    }
-
-    bool focus(const Client &c) { return giveFocus(m_screen.display(), c.window); }
-
-    std::vector<Client> clients;
-
-private:
-    QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-
-    static QString readUtf8(const QString &path) { return QString::fromUtf8(tarvik::testing::readFile(path)); }
-
-    // xterm names itself only in WM_NAME: xdotool finds either name.
-    static WindowId waitWindow(const QString &title)
-    {
-        WindowId w = 0;
-        tarvik::testing::waitUntil([&] {
-            w = tarvik::testing::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), u'^' + title + u'$'})
-                    .section(u'\n', 0, 0)
-                    .toULong();
-            return w != 0;
-        }, 10000);
-        return w;
-    }
-
-    void startXterm()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty()) {
-            std::fprintf(stderr, "sendkeys_bench: xterm is not installed, its figures are skipped\n");
-            return;
-        }
-        // The terminal hands every key to cat at once (no line editing), in UTF-8.
-        const QString out = file("xterm.txt");
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral("xterm"), {QStringLiteral("-u8"), QStringLiteral("-title"), QStringLiteral("banc-xterm"),
-                                           QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                           QStringLiteral("stty -icanon -echo; exec cat >> '") + out + u'\''});
-        const WindowId w = waitWindow(QStringLiteral("banc-xterm"));
-        if (w) {
-            clients.push_back({QStringLiteral("xterm"), w, [out] { return readUtf8(out); }});
-            m_processes.push_back(std::move(p));
-        }
-    }
-
-    // A text window of another toolkit, in a process of its own as a started
-    // program is, that keeps what it holds in a file.
-    void startClient(const QString &name, const QString &program)
-    {
-        const QString out = m_dir.filePath(name + QStringLiteral(".txt"));
-        const QString title = QStringLiteral("banc-") + name;
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(program, {out, title});
-        const WindowId w = waitWindow(title);
-        if (w) {
-            clients.push_back({name, w, [out] { return readUtf8(out); }});
-            m_processes.push_back(std::move(p));
-        }
-    }
-
-    tarvik::testing::Screen m_screen;
-    QTemporaryDir m_dir;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
-
-Desktop *g_desktop = nullptr;
-QString g_originalLayout;
-
-QString setxkbmap(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("setxkbmap"), args);
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
-        return QStringLiteral("#failed");
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 bool useLayout(const QString &layout)
 {
     static QString current;
@@ -212,76 +79,107 @@ bool useLayout(const QString &layout)
     if (setxkbmap({QStringLiteral("-layout"), layout}) == QLatin1String("#failed"))
         return false;
     current = layout;
-    pump(300); // the clients read the new keymap
+    // A client reads a key with the layout it had when the key came; the
+    // change's notice comes before, so a letter the two layouts place apart
+    // arriving right shows the client has the new one.
+    for (const TypingClient &c : g_clients->clients) {
+        if (!TypingClients::focus(g_screen->display(), c.window))
+            return false;
+        const QString before = c.holding();
+        tarvik::SendKeys(QStringLiteral("q"), true);
+        if (!tarvik::testing::waitUntil([&] { return c.holding() == before + u'q'; }, 10000, 5))
+            return false;
+    }
     return true;
 }
 
-void typeInto(benchmark::State &state, const QString &layout, int clientIndex, const QString &text)
+void typeInto(benchmark::State &state, const QString &layout, int clientIndex, const Text &text, bool loaded)
 {
-    const Client &client = g_desktop->clients[clientIndex];
-    if (!useLayout(layout)) {
-        state.SkipWithError("setxkbmap failed");
-        return;
-    }
+    const TypingClient &client = g_clients->clients[clientIndex];
     tarvik::X11Keyboard keyboard;
     tarvik::Keyboard *previous = tarvik::setKeyboard(&keyboard);
+    if (!useLayout(layout)) {
+        tarvik::setKeyboard(previous);
+        state.SkipWithError("setxkbmap failed, or a client never typed with the new layout");
+        return;
+    }
+    std::optional<tarvik::testing::BusyProcesses> busy;
+    if (loaded)
+        busy.emplace(2);
     // As a launch types: every key press checked against the client's window.
     keyboard.setTargetWindow(client.window);
-    int lost = 0, extra = 0;
-    double seconds = 0;
+    Figures &f = g_figures[QStringList{client.name, layout, QString::fromLatin1(text.name),
+                                       loaded ? QStringLiteral("loaded") : QStringLiteral("quiet")}
+                               .join(u'|')];
     for (auto _ : state) {
-        if (!g_desktop->focus(client)) {
-            state.SkipWithError("the client never got the keyboard focus");
+        if (!TypingClients::focus(g_screen->display(), client.window) || !TypingClients::clear(client)) {
+            state.SkipWithError("the client never got the keyboard focus or never emptied");
             break;
         }
-        // A text window starts empty (select all, delete); what it still
-        // holds from the runs before is counted out once it settled.
-        if (client.name != QLatin1String("xterm"))
-            tarvik::SendKeys(QStringLiteral("^a{DEL}"), true);
-        QString before = client.holding();
-        for (QElapsedTimer settle; settle.isValid() ? settle.elapsed() < 300 : (settle.start(), true);) {
-            pump(20);
-            const QString again = client.holding();
-            if (again != before) {
-                before = again;
-                settle.restart();
-            }
-        }
-        const QString expected = before + text;
+        const QString before = client.holding(); // a terminal only appends
         QElapsedTimer t;
         t.start();
-        tarvik::SendKeys(text, true);
-        // Until everything arrived, or nothing more came for a second.
-        qsizetype lastSize = -1;
-        QElapsedTimer idle;
-        idle.start();
+        const bool played = tarvik::SendKeys(text.text, true);
+        // Until everything arrived: a busy client may take a while to show
+        // it (a Qt window writes nothing while keys are still queued), so a
+        // run that said it was whole gets ten seconds before what is missing
+        // counts as lost. What a stopped run typed settles before the next
+        // run looks.
         QString now = client.holding();
-        while (now != expected && idle.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            now = client.holding();
-            if (now.size() != lastSize) {
-                lastSize = now.size();
-                idle.restart();
+        if (played) {
+            tarvik::testing::waitUntil([&] { return (now = client.holding()) == before + text.text; }, 10000, 2);
+        } else {
+            for (QElapsedTimer idle; idle.isValid() ? idle.elapsed() < 200 : (idle.start(), true);) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                if (client.holding() != now) {
+                    now = client.holding();
+                    idle.restart();
+                }
             }
         }
         const double elapsed = t.nsecsElapsed() / 1e9;
         state.SetIterationTime(elapsed);
-        seconds += elapsed;
-        const auto [l, e] = lostAndExtra(text, now.mid(before.size()));
-        lost += l;
-        extra += e;
+        // A run that stopped said so: what it did not type is not lost.
+        if (!played) {
+            ++f.refused;
+            continue;
+        }
+        const auto [l, e] = tarvik::testing::lostAndExtra(text.text, now.mid(before.size()));
+        f.characters += text.text.size();
+        f.seconds += elapsed;
+        f.lost += l;
+        f.extra += e;
     }
     tarvik::setKeyboard(previous);
-    if (seconds <= 0)
-        return;
-    const double chars = static_cast<double>(text.size()) * static_cast<double>(state.iterations());
-    state.counters["chars_per_second"] = chars / seconds;
-    state.counters["chars_lost"] = lost;
-    state.counters["chars_extra"] = extra;
-    std::printf("%s layout, %s, %s: %lld x %lld characters, %.0f characters per second, %d lost, %d extra\n",
-                qPrintable(layout), qPrintable(client.name), text.at(0) == u'T' ? "ascii text" : "accented text",
-                static_cast<long long>(state.iterations()), static_cast<long long>(text.size()), chars / seconds,
-                lost, extra);
+    state.counters["chars_per_second"] = f.perSecond();
+    state.counters["chars_lost"] = f.lost;
+    state.counters["chars_extra"] = f.extra;
+    state.counters["runs_refused"] = f.refused;
+}
+
+// Characters per second and lost, quiet and loaded, for one client and text
+// over both layouts.
+void printSummary(const QStringList &clients, const QList<Text> &texts)
+{
+    // Before borrowed keys were lent in proven batches: 1,000 characters of
+    // plain / accented text, quiet machine, US layout.
+    const QMap<QString, QString> before{{QStringLiteral("xterm"), QStringLiteral("4,612/2,870")},
+                                        {QStringLiteral("qt"), QStringLiteral("3,873/2,500")},
+                                        {QStringLiteral("gtk3"), QStringLiteral("2,018/1,574")}};
+    std::printf("\n%-6s %-6s %-10s %24s %24s   %s\n", "client", "layout", "text", "quiet cps (lost/refused)",
+                "loaded cps (lost/refused)", "before, quiet US plain/accented cps");
+    for (const QString &client : clients) {
+        for (const QString layout : {QStringLiteral("us"), QStringLiteral("fr")}) {
+            for (const Text &text : texts) {
+                const QString key = QStringList{client, layout, QString::fromLatin1(text.name)}.join(u'|');
+                const Figures quiet = g_figures.value(key + QStringLiteral("|quiet"));
+                const Figures loaded = g_figures.value(key + QStringLiteral("|loaded"));
+                std::printf("%-6s %-6s %-10s %13.0f (%4d/%3d) %13.0f (%4d/%3d)   %s\n", qPrintable(client),
+                            qPrintable(layout), text.name, quiet.perSecond(), quiet.lost, quiet.refused,
+                            loaded.perSecond(), loaded.lost, loaded.refused, qPrintable(before.value(client)));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -294,35 +192,60 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    Desktop desktop;
-    if (!desktop.open())
+    tarvik::testing::Screen screen;
+    TypingClients clients;
+    if (!screen.open())
         return 1;
-    g_desktop = &desktop;
+    g_screen = &screen;
+    g_clients = &clients;
+    if (!clients.startText(QStringLiteral("qt"), QStringLiteral(TARVIK_QT_CLIENT)))
+        std::fprintf(stderr, "sendkeys_bench: the Qt window never showed\n");
+    if (!clients.startXterm())
+        std::fprintf(stderr, "sendkeys_bench: xterm is not installed, its figures are skipped\n");
+#ifdef TARVIK_GTK_CLIENT
+    if (!clients.startText(QStringLiteral("gtk3"), QStringLiteral(TARVIK_GTK_CLIENT)))
+        std::fprintf(stderr, "sendkeys_bench: the GTK window never showed\n");
+#else
+    std::fprintf(stderr, "sendkeys_bench: built without GTK 3, its figures are skipped\n");
+#endif
+    QString originalLayout;
     for (const QString &line : setxkbmap({QStringLiteral("-query")}).split(u'\n'))
         if (line.startsWith(QLatin1String("layout:")))
-            g_originalLayout = line.section(u':', 1).trimmed();
+            originalLayout = line.section(u':', 1).trimmed();
 
-    const QString ascii = sampleText(
-        QStringLiteral("The quick brown fox jumps over the lazy dog. 0123456789 ,;:!?-_=[]'\"/\\<>@#$&* "));
     // French text: on a US layout every accented letter goes through a
-    // spare keycode remapped for it; on AZERTY most are keys of their own.
-    const QString accented = sampleText(QString::fromUtf8(
-        "\xc3\xa9l\xc3\xa8ve \xc3\xa0 No\xc3\xabl, \xc3\xa7" "a co\xc3\xbbte 5 \xe2\x82\xac. "));
-    for (const QString layout : {QStringLiteral("us"), QStringLiteral("fr")}) {
-        for (int i = 0; i < int(desktop.clients.size()); ++i) {
-            const QString client = desktop.clients[i].name;
-            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("SendKeys/%1/%2/ascii").arg(layout, client)),
-                                         [=](benchmark::State &s) { typeInto(s, layout, i, ascii); })
-                ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("SendKeys/%1/%2/accented").arg(layout, client)),
-                                         [=](benchmark::State &s) { typeInto(s, layout, i, accented); })
-                ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    // borrowed key; on AZERTY most are keys of their own.
+    const QList<Text> texts{
+        {"plain", sampleText(QStringLiteral(
+                      "The quick brown fox jumps over the lazy dog. 0123456789 ,;:!?-_=[]'\"/\\<>@#$&* ")),
+         3},
+        {"accented", sampleText(QString::fromUtf8("élève à Noël, ça coûte 5 €. ")), 3},
+        {"sequence", tarvik::testing::accentedSequence(), 20},
+        {"password", tarvik::testing::accentedPassword(), 20},
+    };
+    QStringList names;
+    for (bool loaded : {false, true}) {
+        for (const QString layout : {QStringLiteral("us"), QStringLiteral("fr")}) {
+            for (int i = 0; i < int(clients.clients.size()); ++i) {
+                const QString client = clients.clients[i].name;
+                if (!names.contains(client))
+                    names << client;
+                for (const Text &text : texts) {
+                    const QString name = QStringLiteral("SendKeys/%1/%2/%3/%4")
+                                             .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("quiet"),
+                                                  layout, client, QString::fromLatin1(text.name));
+                    benchmark::RegisterBenchmark(qPrintable(name),
+                                                 [=](benchmark::State &s) { typeInto(s, layout, i, text, loaded); })
+                        ->UseManualTime()->Iterations(text.runs)->Unit(benchmark::kMillisecond);
+                }
+            }
         }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_originalLayout.isEmpty())
-        setxkbmap({QStringLiteral("-layout"), g_originalLayout});
+    printSummary(names, texts);
+    if (!originalLayout.isEmpty())
+        setxkbmap({QStringLiteral("-layout"), originalLayout});
     return 0;
 }

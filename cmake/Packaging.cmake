@@ -45,7 +45,11 @@ pass a command line and type keystrokes or a password into the program.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Dependencies come from the libraries the program links.
+# Dependencies come from the libraries the program links: among them the
+# Wayland keyboard's, libwayland-client0 and libxkbcommon0 (the virtual
+# keyboard under sway, KWin's fake input) and libqt6dbus6 (the KWin script
+# that tells the active window). sway's IPC is a plain socket: nothing more.
+# The desktop entry asks KWin for its fake input (X-KDE-Wayland-Interfaces).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Folders, documents and web pages open through xdg-open; Qt's own French
 # texts for its dialogs.

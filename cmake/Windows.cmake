@@ -3,9 +3,9 @@
 # is built from source with the same compiler, and the tests run through Wine
 # when cross-compiled.
 
-# Tests of the Linux back-ends, and the desktop tests, which drive an X server.
+# Tests of the Linux and Wayland back-ends, and the desktop tests, which drive an X server.
 set(TARVIK_LINUX_ONLY_TESTS_REGEX
-    "/tests/(unit/(command_line|copy_registry|file_lock|key_table|linux_files|process_executable)_test\\.cpp|desktop/.*|support/DesktopSupport\\.(cpp|h))$")
+    "/tests/(unit/(command_line|copy_registry|file_lock|key_table|linux_files|process_executable|sequence_keymap|wayland_keyboard|wayland_session|kde_fake_input)_test\\.cpp|desktop/.*|support/(DesktopSupport|SessionUser|TypingClients)\\.(cpp|h))$")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 

@@ -44,7 +44,10 @@ int main(int argc, char **argv)
         return 2;
     }
     g_out = argv[1];
-    gdk_set_allowed_backends("x11");
+    // X11 unless the caller names a back-end (GDK_BACKEND=wayland: a native
+    // Wayland window).
+    if (!g_getenv("GDK_BACKEND"))
+        gdk_set_allowed_backends("x11");
     gtk_init(&argc, &argv);
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), argv[2]);

@@ -35,15 +35,6 @@ constexpr std::array<TSendKey, MaxSendKeyRecs> SendKeyRecs{{
     {"UP", 0x26},
 }};
 
-// The key of a brace on the current layout: Shift with the US key types
-// something else on most others (a degree sign on AZERTY). The US key when
-// the layout has none.
-quint16 BraceKey(char16_t brace, quint8 usKey)
-{
-    const quint16 key = keyboard().vkKeyScan(QChar(brace));
-    return key != INVALIDKEY ? key : static_cast<quint16>((VKKEYSCANSHIFTON << 8) | usKey);
-}
-
 // A press the keyboard held back: the focus left the target window.
 struct TargetLost {};
 
@@ -116,6 +107,8 @@ public:
     // closed, and the keyboard gets its own state back.
     ~TSendKeysPlayer()
     {
+        if (Ended || Collected)
+            return;
         try {
             UsingParens = false;
             PopUpShiftKeys();
@@ -127,7 +120,21 @@ public:
         }
     }
 
+    // The same at a stop the caller hears of: the keyboard may still say
+    // that a key it sent could have been misread (KeyNotSentError).
+    void End()
+    {
+        Ended = true;
+        UsingParens = false;
+        PopUpShiftKeys();
+        keyboard().endSequence();
+    }
+
     bool Play();
+
+    // Plays nothing: only writes down the characters the sequence asks the
+    // layout for.
+    void CollectCharactersInto(QString *characters) { Collected = characters; }
 
     // The focus left the target: every key still down comes up, the last
     // pressed first, and the modifiers of "+", "^", "%" are forgotten.
@@ -143,6 +150,8 @@ public:
 private:
     void DisplayMessage(const QString &Message)
     {
+        if (Collected)
+            return;
         if (!RegainTarget) {
             dialogs().messageBox(QStringLiteral("SendKeys"), Message, MB_OK);
             return;
@@ -162,6 +171,8 @@ private:
 
     void KeyboardEvent(quint8 VKey, quint8 ScanCode, unsigned Flags)
     {
+        if (Collected)
+            return;
         if (!keyboard().keybdEvent(VKey, ScanCode, Flags))
             throw TargetLost{};
         Track(KeyInput{VKey, ScanCode, Flags});
@@ -173,6 +184,8 @@ private:
     // go out whole left nothing down.
     void KeyboardEvents(const QList<KeyInput> &Batch)
     {
+        if (Collected)
+            return;
         if (!keyboard().keybdEvents(Batch))
             throw TargetLost{};
         for (const KeyInput &e : Batch)
@@ -215,6 +228,8 @@ private:
 
     void SendKeyDown(quint8 VKey, quint16 NumTimes, bool GenUpMsg)
     {
+        if (Collected)
+            return;
         if (VKey == VK_NUMLOCK) {
             // The lock state is flipped directly: no key event, whatever the count.
             keyboard().setNumLock(!keyboard().numLockOn());
@@ -228,12 +243,16 @@ private:
 
     void SendKeyUp(quint8 VKey)
     {
+        if (Collected)
+            return;
         const quint8 ScanCode = static_cast<quint8>(keyboard().mapVirtualKey(VKey) & 0xFF);
         KeyboardEvent(VKey, ScanCode, KEYEVENTF_KEYUP);
     }
 
     void SendKey(quint16 MKey, quint16 NumTimes, bool GenDownMsg)
     {
+        if (Collected)
+            return;
         const quint8 shiftBits = static_cast<quint8>(MKey >> 8);
         const quint8 VKey = static_cast<quint8>(MKey & 0xFF);
         QList<KeyInput> Modifiers;
@@ -258,6 +277,25 @@ private:
         for (const KeyInput &m : Modifiers)
             Batch.append(Release(m));
         KeyboardEvents(Batch);
+    }
+
+    // The key that gives the character on the current layout.
+    quint16 ScanKey(QChar c)
+    {
+        if (!Collected)
+            return keyboard().vkKeyScan(c);
+        if (!Collected->contains(c))
+            Collected->append(c);
+        return INVALIDKEY;
+    }
+
+    // The key of a brace on the current layout: Shift with the US key types
+    // something else on most others (a degree sign on AZERTY). The US key when
+    // the layout has none.
+    quint16 BraceKey(char16_t brace, quint8 usKey)
+    {
+        const quint16 key = ScanKey(QChar(brace));
+        return key != INVALIDKEY ? key : static_cast<quint16>((VKKEYSCANSHIFTON << 8) | usKey);
     }
 
     quint16 StringToVKey(const QByteArray &KeyString)
@@ -300,6 +338,8 @@ private:
     const QString SendKeysString;
     const bool Wait;
     const std::function<bool()> RegainTarget;
+    bool Ended = false;
+    QString *Collected = nullptr;
     QList<quint8> Held; // keys pressed and not yet released, in order
     bool UsingParens = false;
     bool ShiftDown = false;
@@ -349,7 +389,7 @@ bool TSendKeysPlayer::PlayBracedKey()
     }
     quint16 MKey;
     if (KeyString.size() == 1)
-        MKey = keyboard().vkKeyScan(KeyString.at(0));
+        MKey = ScanKey(KeyString.at(0));
     else
         MKey = StringToVKey(KeyString.toLatin1().left(255));
     if (MKey != INVALIDKEY) {
@@ -404,7 +444,7 @@ bool TSendKeysPlayer::Play()
                 return false;
             break;
         default: {
-            const quint16 MKey = keyboard().vkKeyScan(c);
+            const quint16 MKey = ScanKey(c);
             if (MKey == INVALIDKEY) {
                 DisplayMessage(QStringLiteral("Invalid KeyName"));
             } else {
@@ -421,17 +461,37 @@ bool TSendKeysPlayer::Play()
 
 } // namespace
 
+QString SequenceCharacters(const QString &SendKeysString)
+{
+    QString characters;
+    TSendKeysPlayer collector(SendKeysString, false, {});
+    collector.CollectCharactersInto(&characters);
+    try {
+        collector.Play();
+    } catch (const ConvertError &) {
+        // Playing stops at a repeat count that is no number: so does the list.
+    }
+    return characters;
+}
+
 SendKeysEnd SendKeysToTarget(const QString &SendKeysString, bool Wait, const std::function<bool()> &regainTarget)
 {
     if (SendKeysString.isEmpty())
         return SendKeysEnd::Empty;
+    keyboard().announceCharacters(SequenceCharacters(SendKeysString));
     keyboard().beginSequence();
     TSendKeysPlayer player(SendKeysString, Wait, regainTarget);
     try {
-        return player.Play() ? SendKeysEnd::Played : SendKeysEnd::NoClose;
+        keyboard().lookAhead(SendKeysString);
+        const bool whole = player.Play();
+        player.End();
+        return whole ? SendKeysEnd::Played : SendKeysEnd::NoClose;
     } catch (const TargetLost &) {
         player.ReleaseEverything();
         return SendKeysEnd::TargetLost;
+    } catch (const KeyNotSentError &) {
+        player.ReleaseEverything();
+        return SendKeysEnd::KeyNotSent;
     }
 }
 

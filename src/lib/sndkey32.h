@@ -10,6 +10,12 @@
 
 namespace tarvik {
 
+// The characters the sequence asks the keyboard layout for, each once, in
+// the order they first come: what a keyboard back-end must be able to type
+// before the first key goes out. The grammar's signs and named keys are
+// not among them.
+QString SequenceCharacters(const QString &SendKeysString);
+
 // Plays the sequence; with Wait, this process's own pending keyboard input is
 // handled after every key event. Returns true when the whole sequence was
 // played, false for an empty one or when playing stopped at a "{" never closed.
@@ -21,6 +27,7 @@ enum class SendKeysEnd {
     Empty,      // nothing to play
     NoClose,    // stopped at a "{" never closed
     TargetLost, // stopped: the keyboard left the target window
+    KeyNotSent, // stopped: a key could not be sent so that it surely types its character
 };
 
 // Plays the sequence for the keyboard's target window (Keyboard::setTargetWindow):
@@ -29,7 +36,9 @@ enum class SendKeysEnd {
 // after each of the player's own message boxes: it gives the keyboard back to
 // the target and says whether it could; when it could not, playing stops the
 // same way. Modifiers held by "+", "^", "%" come up while such a box is shown
-// and go down again once the target has the keyboard.
+// and go down again once the target has the keyboard. A key the keyboard
+// could not send so that it surely types its character (KeyNotSentError)
+// stops playing the same way.
 SendKeysEnd SendKeysToTarget(const QString &SendKeysString, bool Wait, const std::function<bool()> &regainTarget);
 
 } // namespace tarvik

@@ -37,11 +37,23 @@ QList<KeyInput> releasesOf(const QList<KeyInput> &presses)
 
 bool Keyboard::keybdEvents(const QList<KeyInput> &events)
 {
+    // Whether a press is held back or refused (KeyNotSentError), nothing of
+    // the batch stays down.
+    const auto releaseBefore = [&](qsizetype i) {
+        for (const KeyInput &up : releasesOf(pressesLeftDown(events, i)))
+            keybdEvent(up.vk, up.scan, up.flags);
+    };
     for (qsizetype i = 0; i < events.size(); ++i) {
         const KeyInput &e = events.at(i);
-        if (!keybdEvent(e.vk, e.scan, e.flags)) {
-            for (const KeyInput &up : releasesOf(pressesLeftDown(events, i)))
-                keybdEvent(up.vk, up.scan, up.flags);
+        bool sent = false;
+        try {
+            sent = keybdEvent(e.vk, e.scan, e.flags);
+        } catch (const KeyNotSentError &) {
+            releaseBefore(i);
+            throw;
+        }
+        if (!sent) {
+            releaseBefore(i);
             return false;
         }
     }

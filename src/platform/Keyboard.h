@@ -5,6 +5,8 @@
 // own-thread message pump). One process-wide instance; the program entry
 // installs the X11 back-end, tests install a recording one.
 
+#include "platform/Errors.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -61,6 +63,14 @@ QList<KeyInput> pressesLeftDown(const QList<KeyInput> &events, qsizetype count);
 // The releases of those presses, the last pressed first.
 QList<KeyInput> releasesOf(const QList<KeyInput> &presses);
 
+// A key the back-end would not send because it could not make sure the
+// window would read it as the character asked for; the message says why.
+// Nothing of that key was sent.
+class KeyNotSentError : public Error {
+public:
+    using Error::Error;
+};
+
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
@@ -69,7 +79,25 @@ public:
     // and put the keyboard in a state where the keys give exactly the text
     // asked for, undoing that at the end.
     virtual void beginSequence() {}
+    // Throws KeyNotSentError when a key already sent may not have been read
+    // as its character (the keyboard is given back all the same).
     virtual void endSequence() {}
+    // The whole sequence, told after beginSequence() and before its first
+    // key: a back-end that must prepare keys for some characters can prepare
+    // them all at once.
+    virtual void lookAhead(const QString &sequence) { Q_UNUSED(sequence); }
+    // Before beginSequence(): every character the sequence will ask
+    // vkKeyScan() for. A back-end that must know them in advance (a keymap
+    // made for the sequence, a layout checked before the first key) reads
+    // them here.
+    virtual void announceCharacters(const QString &characters) { Q_UNUSED(characters); }
+    // Why the back-end refused the last sequence before its first key, as a
+    // French clause that follows "Rien n'a été tapé pour « … » :"; empty
+    // when it did not refuse it.
+    virtual QString sequenceRefusal() const { return QString(); }
+    // Why no key can reach a window that X does not see (a native Wayland
+    // window), as a French clause; empty when there is no such window here.
+    virtual QString nativeWindowRefusal() const { return QString(); }
 
     // Keys for one window only (0: wherever the focus is). While a target is
     // set, a key press goes out only while the keyboard focus is in that
@@ -81,7 +109,8 @@ public:
     // One key event to the window that has the keyboard focus
     // (keybd_event: virtual key, scan code, KEYEVENTF_ flags). False when a
     // press was held back because the focus is not in the target: nothing
-    // was sent.
+    // was sent. Throws KeyNotSentError for a press that could not be sent
+    // safely.
     virtual bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) = 0;
     // A key with the modifiers it needs, down and up, as one batch: where the
     // system allows it, nothing the user types falls between its events.

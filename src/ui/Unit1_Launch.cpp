@@ -137,7 +137,17 @@ QString nothingTypedText(const QString &name, const KeyTargetWatch &watch)
                               "Fermez cette fenêtre avant de lancer l'entrée, pour que le programme s'ouvre dans une "
                               "nouvelle.")
             .arg(name, watch.olderHostWindow());
-    if (watch.activeHiddenFromX())
+    const bool hiddenFromX = watch.activeHiddenFromX();
+    // The keyboard back-end knows why this desktop hides the native window's focus.
+    const QString nativeRefusal = hiddenFromX ? keyboard().nativeWindowRefusal() : QString();
+    if (!nativeRefusal.isEmpty())
+        return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active est une fenêtre Wayland native, et "
+                              "%2.\r\n\r\n"
+                              "Sur ce bureau, le menu ne tape que dans les fenêtres qui passent par XWayland : "
+                              "lancez le programme en mode X11 (par exemple avec GDK_BACKEND=x11 pour un programme "
+                              "GTK, QT_QPA_PLATFORM=xcb pour un programme Qt).")
+            .arg(name, nativeRefusal);
+    if (hiddenFromX)
         return QStringLiteral("Rien n'a été tapé pour « %1 » : la fenêtre active ne peut pas recevoir de touches du "
                               "menu (ce n'est pas une fenêtre X11).\r\n\r\n"
                               "Sous Wayland, le menu ne tape que dans les fenêtres des programmes qui passent par "
@@ -182,16 +192,28 @@ void typeIntoStartedProgram(KeyTargetWatch &watch, const QString &name, const QS
         lostAfterBox = true;
         return false;
     };
+    const auto stopped = [](SendKeysEnd end) {
+        return end == SendKeysEnd::TargetLost || end == SendKeysEnd::KeyNotSent;
+    };
     SendKeysEnd end = SendKeysToTarget(keys, true, regain);
-    if (end != SendKeysEnd::TargetLost) {
+    if (!stopped(end)) {
         platform().sleep(kBeforeEnterMs);
         end = SendKeysToTarget(QStringLiteral("~"), true, regain);
     }
-    if (end != SendKeysEnd::TargetLost)
+    if (!stopped(end))
         return;
+    // A back-end that refused the sequence before its first key says why.
+    if (const QString refusal = keyboard().sequenceRefusal(); !refusal.isEmpty()) {
+        Dye(QStringLiteral("Rien n'a été tapé pour « %1 » : %2.").arg(name, refusal), MsgDlgType::mtWarning);
+        return;
+    }
     QString why;
     if (!platform().topLevelWindows().contains(target))
         why = QStringLiteral("sa fenêtre s'est fermée");
+    else if (end == SendKeysEnd::KeyNotSent)
+        // The character is not named: it may belong to a password.
+        why = QStringLiteral("un caractère sans touche sur ce clavier n'a pas pu être tapé de façon sûre "
+                             "(sa fenêtre n'a pas confirmé qu'elle connaissait la touche prêtée pour lui)");
     else if (platform().activeWindow() == 0 && platform().isWaylandSession())
         why = QStringLiteral("la fenêtre active ne peut pas recevoir de touches du menu (ce n'est pas une fenêtre X11)");
     else if (lostAfterBox)

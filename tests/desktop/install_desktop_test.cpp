@@ -99,6 +99,9 @@ TEST_F(InstallDesktop, InstalledProgramKeepsItsMenusInTheUserDataFolder)
     const Outcome valid = run(QStringLiteral("desktop-file-validate"), {installed(QStringLiteral("share/applications/tarvik.desktop"))});
     EXPECT_EQ(valid.code, 0) << valid.output.toStdString();
     EXPECT_EQ(valid.output, QString());
+    // KWin offers its fake input only to a program whose entry asks for it.
+    EXPECT_TRUE(tarvik::testing::readFile(installed(QStringLiteral("share/applications/tarvik.desktop")))
+                    .contains("\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n"));
 
     // Started from the menu of a desktop: no argument, a user data folder of its own.
     const QString dataHome = m_tmp.filePath(QStringLiteral("data"));
@@ -154,7 +157,10 @@ TEST_F(InstallDesktop, DebianPackageListsTheLibrariesItNeeds)
     for (const QString &line : info.output.split(u'\n'))
         if (line.trimmed().startsWith(QLatin1String("Depends:")))
             depends = line.trimmed();
-    for (const char *library : {"libc6", "libstdc++6", "libqt6widgets6", "libqt6gui6", "libqt6core6", "libx11-6", "libxtst6"})
+    // The Wayland keyboard's too: the Wayland client library, xkbcommon, and
+    // QtDBus for KWin's scripting service (sway's IPC is a plain socket).
+    for (const char *library : {"libc6", "libstdc++6", "libqt6widgets6", "libqt6gui6", "libqt6core6", "libx11-6", "libxtst6",
+                                "libwayland-client0", "libxkbcommon0", "libqt6dbus6"})
         EXPECT_TRUE(depends.contains(QLatin1String(library))) << library << " missing from: " << depends.toStdString();
 
     const Outcome contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});

@@ -5,6 +5,7 @@
 
 #include "lib/sndkey32.h"
 #include "QtPrinters.h"
+#include "TypingClients.h"
 #include "platform/linux/X11Keyboard.h"
 
 #include "TestDialogs.h"
@@ -43,17 +44,6 @@ void pumpFor(int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
     }
-}
-
-// The keyboard mapping of the server, every keycode's symbols.
-std::vector<KeySym> keyboardMapping(Display *dpy)
-{
-    int minKc = 0, maxKc = 0, perKey = 0;
-    XDisplayKeycodes(dpy, &minKc, &maxKc);
-    KeySym *map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minKc), maxKc - minKc + 1, &perKey);
-    std::vector<KeySym> all(map, map + (maxKc - minKc + 1) * perKey);
-    XFree(map);
-    return all;
 }
 
 class SendKeysX11 : public ::testing::Test {
@@ -217,11 +207,11 @@ TEST_F(SendKeysX11, CapsLockOnDoesNotChangeTheTextAndStaysOn)
 
 TEST_F(SendKeysX11, SpareKeycodesAreRestoredAfterTheSequence)
 {
-    const std::vector<KeySym> before = keyboardMapping(m_dpy);
+    const std::vector<unsigned long> before = tarvik::testing::keyboardMapping(m_dpy);
     EXPECT_EQ(typed(QString::fromUtf8("\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xb9\xc3\xa7\xc5\x93\xe2\x82\xac\xc3\xa9"),
                     QString::fromUtf8("\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xb9\xc3\xa7\xc5\x93\xe2\x82\xac\xc3\xa9")),
               QString::fromUtf8("\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xb9\xc3\xa7\xc5\x93\xe2\x82\xac\xc3\xa9"));
-    EXPECT_TRUE(keyboardMapping(m_dpy) == before) << "the keyboard mapping was left changed";
+    EXPECT_TRUE(tarvik::testing::keyboardMapping(m_dpy) == before) << "the keyboard mapping was left changed";
 }
 
 TEST_F(SendKeysX11, NumLockIsTheKeyboardLockState)

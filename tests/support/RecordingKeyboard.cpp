@@ -13,9 +13,19 @@ void RecordingKeyboard::setTargetWindow(quint64 window)
     targetsSet.append(window);
 }
 
+void RecordingKeyboard::endSequence()
+{
+    ++endCalls;
+    if (misreadAtEnd)
+        throw KeyNotSentError(QStringLiteral("une touche a pu être mal lue"));
+}
+
 bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
 {
-    if ((flags & KEYEVENTF_KEYUP) == 0 && (!targetHasKeyboard() || (target != 0 && !unreachable.isEmpty()))) {
+    if ((flags & KEYEVENTF_KEYUP) == 0 && int(events.size()) == refusePressAt)
+        throw KeyNotSentError(QStringLiteral("touche refusée"));
+    if ((flags & KEYEVENTF_KEYUP) == 0
+        && (!refusal.isEmpty() || !targetHasKeyboard() || (target != 0 && !unreachable.isEmpty()))) {
         ++heldBack;
         return false;
     }

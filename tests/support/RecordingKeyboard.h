@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -44,6 +45,15 @@ public:
     // press. The windows asked about, in order.
     QString unreachable;
     QList<quint64> reachAsked;
+    // The press that would be event number refusePressAt (from 0) is refused
+    // as one the keyboard cannot send safely (KeyNotSentError); -1: none.
+    int refusePressAt = -1;
+    // endSequence() says a key already sent may have been misread.
+    bool misreadAtEnd = false;
+    // The sequences told ahead (lookAhead), and how many events went out
+    // before the last one was.
+    QStringList lookedAhead;
+    int eventsBeforeLookAhead = -1;
     // Runs after every event that went out (a test moves the focus here).
     std::function<void(RecordingKeyboard &)> afterEvent;
 
@@ -53,8 +63,23 @@ public:
     // e.g. "10+ 41+ 41- 10-"; short to read in failing tables.
     QString trace() const;
 
+    // The characters announced before each sequence, in order.
+    QStringList announced;
+    // What the back-end answers for a native window it cannot reach, and
+    // for a sequence it refuses (a refused sequence has every press held back).
+    QString nativeRefusal;
+    QString refusal;
+
+    void announceCharacters(const QString &characters) override { announced.append(characters); }
+    QString sequenceRefusal() const override { return refusal; }
+    QString nativeWindowRefusal() const override { return nativeRefusal; }
     void beginSequence() override { ++beginCalls; }
-    void endSequence() override { ++endCalls; }
+    void endSequence() override;
+    void lookAhead(const QString &sequence) override
+    {
+        lookedAhead.append(sequence);
+        eventsBeforeLookAhead = int(events.size());
+    }
     void setTargetWindow(quint64 window) override;
     bool targetHasKeyboard() override { return target == 0 || focusInTarget; }
     bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override;

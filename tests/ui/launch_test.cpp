@@ -521,17 +521,48 @@ TEST_F(Launch, ATargetTheKeysCannotReachGetsNothingAndTheUserIsTold)
 
 TEST_F(Launch, AWaylandWindowIsToldApart)
 {
+    // The keyboard back-end names why the desktop hides a native window's
+    // focus (GNOME, an unknown compositor); without a reason, the plain text.
+    const struct {
+        const char *reason;
+        const char *text;
+    } cases[] = {
+        {"", "Rien n'a été tapé pour « outil.sh » : la fenêtre active ne peut pas recevoir de touches du menu "
+             "(ce n'est pas une fenêtre X11).\r\n\r\nSous Wayland, le menu ne tape que dans les fenêtres des "
+             "programmes qui passent par XWayland."},
+        {"GNOME ne permet à aucun programme de savoir quelle fenêtre a le clavier ni à quel programme elle "
+         "appartient",
+         "Rien n'a été tapé pour « outil.sh » : la fenêtre active est une fenêtre Wayland native, et GNOME ne permet "
+         "à aucun programme de savoir quelle fenêtre a le clavier ni à quel programme elle appartient.\r\n\r\n"
+         "Sur ce bureau, le menu ne tape que dans les fenêtres qui passent par XWayland : lancez le programme en mode "
+         "X11 (par exemple avec GDK_BACKEND=x11 pour un programme GTK, QT_QPA_PLATFORM=xcb pour un programme Qt)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        dialogs.records.clear();
+        TForm1 &f = menu({QStringLiteral("outil.sh")});
+        storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pw"));
+        keyboard.nativeRefusal = QString::fromUtf8(c.reason);
+        sys.wayland = true;
+        sys.active = 0; // XWayland sees no active window: a native one has the focus
+        f.RunOneExecute();
+        EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.sh"))} + noTargetWaits());
+        EXPECT_EQ(dialogTexts(), QStringList{QString::fromUtf8(c.text)});
+    }
+}
+
+TEST_F(Launch, ASequenceTheKeyboardRefusesIsTypedNowhereAndTheReasonIsTold)
+{
+    // As KWin's route does for a character the active layout lacks: refused
+    // before the first key, and the box does not show the password.
     TForm1 &f = menu({QStringLiteral("outil.sh")});
-    storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pw"));
-    sys.wayland = true;
-    sys.active = 0; // XWayland sees no active window: a native one has the focus
+    storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pwß"));
+    keyboard.refusal = QStringLiteral("raison du refus");
     f.RunOneExecute();
-    EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.sh"))} + noTargetWaits());
-    EXPECT_EQ(dialogTexts(),
-              QStringList{QStringLiteral(
-                  "Rien n'a été tapé pour « outil.sh » : la fenêtre active ne peut pas recevoir de touches du menu "
-                  "(ce n'est pas une fenêtre X11).\r\n\r\nSous Wayland, le menu ne tape que dans les fenêtres des "
-                  "programmes qui passent par XWayland.")});
+    EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000"}));
+    EXPECT_TRUE(keyboard.events.empty());
+    EXPECT_EQ(keyboard.announced, QStringList{QStringLiteral("Pwß")}) << "the keyboard knew the characters first";
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("Rien n'a été tapé pour « outil.sh » : raison du refus.")});
 }
 
 TEST_F(Launch, TypingStopsAtOnceWhenTheFocusLeavesTheTarget)
@@ -587,6 +618,39 @@ TEST_F(Launch, TypingStopsAtOnceWhenTheFocusLeavesTheTarget)
         keyboard.heldBack = 0;
         sys.windows = {{kStartedWindow, QStringLiteral("cible")}, {kBystander, QStringLiteral("témoin")}};
         sys.active = kStartedWindow;
+    }
+}
+
+TEST_F(Launch, TypingStopsWhenAKeyCannotBeSentSafely)
+{
+    struct Case {
+        const char *what;
+        int refusePressAt; // -1: every key went out
+        bool misreadAtEnd;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"a key refused between two letters", 4, false, "Type ab"},
+        {"a key that may have been misread", -1, true, "Type abcdef"},
+    };
+    // The character is not named: it may be part of a password.
+    const QString why = QStringLiteral("un caractère sans touche sur ce clavier n'a pas pu être tapé de façon sûre "
+                                       "(sa fenêtre n'a pas confirmé qu'elle connaissait la touche prêtée pour lui)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.records.clear();
+        TForm1 &f = menu({QStringLiteral("outil.sh")});
+        store(QStringLiteral("outil.sh"), QStringLiteral("SENDKEYS"), QStringLiteral("abcdef"));
+        keyboard.events.clear();
+        keyboard.refusePressAt = c.refusePressAt;
+        keyboard.misreadAtEnd = c.misreadAtEnd;
+        f.RunOneExecute();
+        // No Enter after a stop.
+        EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000", QString::fromUtf8(c.typed)}));
+        EXPECT_TRUE(keyboard.keysDown().isEmpty()) << keyboard.trace().toStdString();
+        EXPECT_EQ(dialogTexts(), QStringList{typingStopped(QStringLiteral("outil.sh"), why)});
+        keyboard.refusePressAt = -1;
+        keyboard.misreadAtEnd = false;
     }
 }
 

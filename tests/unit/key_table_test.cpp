@@ -237,6 +237,28 @@ TEST(KeyTable, ACharacterNoKeyGivesIsInvalidWithoutSpareKeycodes)
     EXPECT_EQ(table.vkKeyScan(QChar(0xD800), anySpares, nonePressed), INVALIDKEY);
 }
 
+TEST(KeyTable, ASequenceToldAheadNamesTheSymbolsOfEachBorrowedCharacterInOrder)
+{
+    using Syms = std::pair<quint32, quint32>;
+    const Syms eacute{XK_eacute, XK_Eacute}, wcirc{0x1000175, 0x1000174};
+    struct Case {
+        Layout layout;
+        const char *text;
+        QList<Syms> borrowed;
+    };
+    const Case cases[] = {
+        // Both cases share one key; a repeat is told again, in its place.
+        {Layout::Us, "a\xc3\xa9q\xc3\x89\xc5\xb5\xc3\xa9", {eacute, eacute, wcirc, eacute}},
+        // A key of the layout gives é, but not É; a surrogate is nothing.
+        {Layout::Azerty, "\xc3\xa9\xc3\x89" "a\xf0\x9f\x98\x80", {eacute}},
+        {Layout::Us, "aq1{ \n", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tableFor(c.layout).borrowedSymbols(QString::fromUtf8(c.text)), c.borrowed);
+    }
+}
+
 TEST(KeyTable, SpareKeycodesAreAskedForOnlyWhenNoKeyGivesTheCharacter)
 {
     KeyTable table = tableFor(Layout::Azerty);

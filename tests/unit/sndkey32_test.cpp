@@ -245,6 +245,36 @@ TEST(SendKeys, WaitPumpsAfterEveryKeyAndHooksFrameTheSequence)
     EXPECT_EQ(keyboard.pumpCalls, 0);
 }
 
+TEST(SendKeys, TheKeyboardHearsTheSequencesCharactersBeforeItsFirstKey)
+{
+    // Exactly what playing asks the layout for: the grammar's signs, named
+    // keys and counts are not characters; a brace written "{{}" or "{}}" is.
+    const struct {
+        const char *sequence;
+        const char *characters;
+    } cases[] = {
+        {"abc", "abc"},
+        {"aé ç €Zß", "aé ç€Zß"},
+        {"+(ab)^c%d~", "abcd"},
+        {"{a 3}{ENTER}{é}{TAB 2}", "Aé"}, // a braced letter is read as its capital
+        {"{{}x{}}y", "{x}y"},
+        {"mot de passe", "mot depas"},
+        {"ab{x y}cd", "ab"},     // a count that is no number stops the list as it stops playing
+        {"ab{cd", "ab"},         // so does a "{" never closed
+        {"{NOPE}z", "z"},        // an unknown name is no character
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(tarvik::SequenceCharacters(QString::fromUtf8(c.sequence)), QString::fromUtf8(c.characters))
+            << c.sequence;
+    }
+    RecordingKeyboard keyboard;
+    TestDialogs dialogs;
+    EXPECT_TRUE(SendKeys(QStringLiteral("+ab{TAB}"), false));
+    EXPECT_EQ(keyboard.announced, QStringList{QStringLiteral("ab")});
+    EXPECT_EQ(keyboard.beginCalls, 1);
+    EXPECT_TRUE(dialogs.records.empty()) << "listing the characters shows no box";
+}
+
 TEST(SendKeys, MessageBoxesInterruptButDoNotStopThePlaying)
 {
     RecordingKeyboard keyboard;
@@ -290,6 +320,43 @@ TEST(SendKeysToTarget, StopsAtTheFirstPressHeldBackAndReleasesEverything)
         EXPECT_EQ(keyboard.trace(), QString::fromUtf8(c.trace));
         EXPECT_TRUE(keyboard.keysDown().isEmpty());
         EXPECT_EQ(keyboard.heldBack, c.end == SendKeysEnd::TargetLost ? 1 : 0);
+    }
+}
+
+TEST(SendKeysToTarget, StopsAtAKeyTheKeyboardCannotSendSafelyAndReleasesEverything)
+{
+    using tarvik::SendKeysEnd;
+    struct Case {
+        const char *sequence;
+        int refusePressAt; // -1: never
+        bool misreadAtEnd;
+        SendKeysEnd end;
+        const char *trace;
+    };
+    const Case cases[] = {
+        {"abc", -1, false, SendKeysEnd::Played, "41+ 41- 42+ 42- 43+ 43-"},
+        {"abc", 2, false, SendKeysEnd::KeyNotSent, "41+ 41-"},
+        // The player's own Shift and the character's Shift both come up.
+        {"+(abc)", 3, false, SendKeysEnd::KeyNotSent, "10+ 41+ 41- 10-"},
+        {"aB", 3, false, SendKeysEnd::KeyNotSent, "41+ 41- 10+ 10-"},
+        // Every key went out, but one may have been misread: no success.
+        {"abc", -1, true, SendKeysEnd::KeyNotSent, "41+ 41- 42+ 42- 43+ 43-"},
+        {"ab{TAB", -1, true, SendKeysEnd::KeyNotSent, "41+ 41- 42+ 42-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sequence);
+        RecordingKeyboard keyboard;
+        TestDialogs dialogs;
+        keyboard.target = 0x4200001;
+        keyboard.refusePressAt = c.refusePressAt;
+        keyboard.misreadAtEnd = c.misreadAtEnd;
+        EXPECT_EQ(tarvik::SendKeysToTarget(QString::fromUtf8(c.sequence), false, {}), c.end);
+        EXPECT_EQ(keyboard.trace(), QString::fromUtf8(c.trace));
+        EXPECT_TRUE(keyboard.keysDown().isEmpty());
+        EXPECT_EQ(keyboard.endCalls, 1);
+        // The keyboard was told the whole sequence before its first key.
+        EXPECT_EQ(keyboard.lookedAhead, QStringList{QString::fromUtf8(c.sequence)});
+        EXPECT_EQ(keyboard.eventsBeforeLookAhead, 0);
     }
 }
 

@@ -361,20 +361,42 @@ quint16 KeyTable::vkKeyScan(QChar ch, const std::function<bool()> &sparesAvailab
         const QString key = QStringLiteral("k%1:%2").arg(p.keycode).arg(p.extraMods);
         return shiftBits | slotFor(key, bindingFor(p), isPressed);
     }
-    const quint32 ks = ucsToKeysym(c);
-    if (!ks || !sparesAvailable())
+    const auto [plain, shifted] = spareSymbols(c);
+    if (!plain || !sparesAvailable())
         return INVALIDKEY;
-    // The server gives a one-symbol key of a letter both cases (lower
-    // unshifted): map the pair and shift for the capital.
+    const QString key = QStringLiteral("s%1").arg(static_cast<qulonglong>(plain));
+    const quint16 shiftBits = shifted && ucsToKeysym(c) == shifted ? (VKKEYSCANSHIFTON << 8) : 0;
+    return shiftBits | slotFor(key, spareBinding(plain, shifted), isPressed);
+}
+
+// The server gives a one-symbol key of a letter both cases (lower
+// unshifted): a spare keycode carries the pair, and Shift types the capital.
+std::pair<quint32, quint32> KeyTable::spareSymbols(char32_t c) const
+{
+    const quint32 ks = ucsToKeysym(c);
+    if (!ks)
+        return {0, 0};
     quint32 lower = ks, upper = ks;
     m_keysymCase(ks, &lower, &upper);
-    if (lower != upper) {
-        const QString key = QStringLiteral("s%1").arg(static_cast<qulonglong>(lower));
-        const quint16 shiftBits = ks == upper ? (VKKEYSCANSHIFTON << 8) : 0;
-        return shiftBits | slotFor(key, spareBinding(lower, upper), isPressed);
+    if (lower != upper)
+        return {lower, upper};
+    return {ks, 0};
+}
+
+QList<std::pair<quint32, quint32>> KeyTable::borrowedSymbols(const QString &text) const
+{
+    QList<std::pair<quint32, quint32>> borrowed;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate())
+            continue;
+        const char32_t c = ch.unicode() == u'\n' ? u'\r' : ch.unicode();
+        if (m_chars.contains(c))
+            continue;
+        const auto syms = spareSymbols(c);
+        if (syms.first)
+            borrowed.append(syms);
     }
-    const QString key = QStringLiteral("s%1").arg(static_cast<qulonglong>(ks));
-    return slotFor(key, spareBinding(ks), isPressed);
+    return borrowed;
 }
 
 } // namespace tarvik

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace tarvik {
 
@@ -63,6 +64,11 @@ public:
     quint16 vkKeyScan(QChar ch, const std::function<bool()> &sparesAvailable,
                       const std::function<bool(quint8)> &isPressed);
 
+    // The symbols a spare keycode must carry for each character of the text
+    // that no key of the layout gives, in order, one entry per character
+    // (unshifted, shifted; a letter gets both its cases).
+    QList<std::pair<quint32, quint32>> borrowedSymbols(const QString &text) const;
+
     // The keys that hold Shift, Ctrl, Alt and Mod3 to Mod5, in the map's order.
     const QList<int> &heldModifierKeys() const { return m_modifierKeys; }
 
@@ -85,6 +91,7 @@ private:
     QList<int> modKeysFor(unsigned extra) const;
     KeyBinding bindingFor(const Placement &p) const;
     static KeyBinding spareBinding(quint32 plain, quint32 shifted = 0);
+    std::pair<quint32, quint32> spareSymbols(char32_t c) const;
     KeyBinding plainKey(quint32 plain, quint32 shifted = 0) const;
     KeyBinding anyLevelKey(quint32 ks) const;
     KeyBinding modifierKey(quint32 ks, unsigned mask) const;

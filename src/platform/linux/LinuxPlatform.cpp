@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxFiles.h"
 #include "platform/MenusFolder.h"
 #include "platform/linux/ProcessExecutable.h"
+#include "platform/wayland/NativeWindowHandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,18 +114,67 @@ bool LinuxPlatform::sessionRuns(qint64 session)
     return false;
 }
 
-QList<WindowHandle> LinuxPlatform::topLevelWindows() { return m_windows.topLevelWindows(); }
-QString LinuxPlatform::windowTitle(WindowHandle window) { return m_windows.windowTitle(window); }
-bool LinuxPlatform::bringToFront(WindowHandle window) { return m_windows.bringToFront(window); }
-bool LinuxPlatform::postCloseRequest(WindowHandle window) { return m_windows.postCloseRequest(window); }
+// A native Wayland window's handle never names an X window: such handles go
+// to the compositor, the others to X.
+
+QList<WindowHandle> LinuxPlatform::topLevelWindows()
+{
+    QList<WindowHandle> windows = m_windows.topLevelWindows();
+    if (m_native)
+        windows += m_native->handles();
+    return windows;
+}
+
+QString LinuxPlatform::windowTitle(WindowHandle window)
+{
+    if (isNativeWindowHandle(window)) {
+        const auto w = m_native ? m_native->find(window) : std::nullopt;
+        return w ? w->title : QString();
+    }
+    return m_windows.windowTitle(window);
+}
+
+bool LinuxPlatform::bringToFront(WindowHandle window)
+{
+    if (isNativeWindowHandle(window))
+        return m_native && m_native->activate(window);
+    return m_windows.bringToFront(window);
+}
+
+bool LinuxPlatform::postCloseRequest(WindowHandle window)
+{
+    // The menus close only windows of their own family, all of them X ones.
+    return !isNativeWindowHandle(window) && m_windows.postCloseRequest(window);
+}
 
 bool LinuxPlatform::isWindowOfThisProgram(WindowHandle window)
 {
+    if (isNativeWindowHandle(window)) {
+        const qint64 pid = windowProcess(window);
+        const QString exe = pid > 0 ? executableOfProcess(pid) : QString();
+        return !exe.isEmpty() && exe == withoutDeletedMark(m_executable);
+    }
     return m_windows.isWindowOfExecutable(window, m_executable);
 }
 
-WindowHandle LinuxPlatform::activeWindow() { return m_windows.activeWindow(); }
-qint64 LinuxPlatform::windowProcess(WindowHandle window) { return m_windows.windowPid(window); }
+WindowHandle LinuxPlatform::activeWindow()
+{
+    // X first: it knows its own windows; the compositor is asked when X has
+    // none active, as when the keyboard is on a native window.
+    const WindowHandle x = m_windows.activeWindow();
+    if (x != 0 || !m_native)
+        return x;
+    return m_native->focused();
+}
+
+qint64 LinuxPlatform::windowProcess(WindowHandle window)
+{
+    if (isNativeWindowHandle(window)) {
+        const auto w = m_native ? m_native->find(window) : std::nullopt;
+        return w ? w->pid : 0;
+    }
+    return m_windows.windowPid(window);
+}
 
 bool LinuxPlatform::isWaylandSession()
 {
@@ -193,10 +243,17 @@ bool LinuxPlatform::moveToTrash(const QString &path)
 
 std::optional<QMargins> LinuxPlatform::frameExtents(WindowHandle window, int waitMs)
 {
+    if (isNativeWindowHandle(window))
+        return std::nullopt;
     return m_windows.frameExtents(window, waitMs);
 }
 
-std::optional<QRect> LinuxPlatform::clientGeometry(WindowHandle window) { return m_windows.clientGeometry(window); }
+std::optional<QRect> LinuxPlatform::clientGeometry(WindowHandle window)
+{
+    if (isNativeWindowHandle(window))
+        return std::nullopt;
+    return m_windows.clientGeometry(window);
+}
 
 QRect LinuxPlatform::workArea()
 {

@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxShell.h"
 #include "platform/Platform.h"
 #include "platform/linux/X11Windows.h"
+#include "platform/wayland/NativeWindows.h"
 
 #include <memory>
 
@@ -61,6 +62,9 @@ public:
     bool bringProcessToFront(qint64 pid) override;
 
     X11Windows &windows() { return m_windows; }
+    // The native Wayland windows the compositor shows beside the X ones,
+    // where the compositor tells them (sway, KDE Plasma).
+    void setNativeWindows(std::unique_ptr<NativeWindows> native) { m_native = std::move(native); }
 
 private:
     QString m_executable;
@@ -68,6 +72,7 @@ private:
     LinuxShell m_shell;
     X11Windows m_windows;
     std::unique_ptr<CopyRegistry> m_copies;
+    std::unique_ptr<NativeWindows> m_native;
 };
 
 } // namespace tarvik

@@ -1,5 +1,6 @@
 #include "platform/linux/X11Keyboard.h"
 
+#include "platform/linux/X11BorrowedKeys.h"
 #include "platform/linux/X11ErrorTrap.h"
 #include "platform/linux/X11KeyboardLayout.h"
 
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QThread>
 
+#include <optional>
+
 // Xlib after Qt: its macros (None, Bool, KeyPress…) would break Qt's headers.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -20,18 +23,7 @@ namespace tarvik {
 
 namespace {
 
-// A client that translates a key event with a keymap older than the remap
-// of a spare keycode types the old symbol; give it time to read the new map.
-constexpr int kRemapSettleMs = 20;
 constexpr int kDefaultHeldModifierWaitMs = 1000;
-constexpr int kMaxSpareKeycodes = 8;
-
-struct Spare {
-    int keycode = 0;
-    quint32 syms[2] = {0, 0};    // what it gives now (0 0: its own symbols)
-    bool remapped = false;
-    quint64 lastUse = 0;
-};
 
 } // namespace
 
@@ -45,9 +37,8 @@ struct X11Keyboard::Impl {
     unsigned numLockMask = Mod2Mask;
     KeyTable table;
 
-    QList<Spare> spares;
-    quint64 useCounter = 0;
-    bool sparesFound = false;
+    std::unique_ptr<X11BorrowedKeys> borrowed;
+    int proofPatienceMs = 0;         // 0: the borrowed keys' own
 
     QHash<quint8, QList<KeyBinding>> down; // pressed virtual keys
     bool capsNeutralised = false;
@@ -78,6 +69,16 @@ struct X11Keyboard::Impl {
         }
         X11ErrorTrap::installRecorder();
         numLockMask = x11NumLockMask(dpy);
+        borrowed = std::make_unique<X11BorrowedKeys>(dpy);
+        borrowed->setTarget(target);
+        if (proofPatienceMs > 0)
+            borrowed->setPatience(proofPatienceMs);
+        // A window of this very process answers the proof only when its
+        // events are handled meanwhile.
+        borrowed->setWhileWaiting([] {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+        });
     }
 
     void ensureLayout()
@@ -98,10 +99,7 @@ struct X11Keyboard::Impl {
     // last one is honoured; the private virtual keys start afresh.
     void readLayout()
     {
-        QList<int> spareKeys;
-        for (const Spare &s : spares)
-            spareKeys.append(s.keycode);
-        table = KeyTable(readX11KeyboardLayout(dpy, numLockMask), x11KeysymCase, spareKeys);
+        table = KeyTable(readX11KeyboardLayout(dpy, numLockMask), x11KeysymCase, borrowed->spareKeycodes());
         layoutRead = true;
     }
 
@@ -109,91 +107,17 @@ struct X11Keyboard::Impl {
     {
         ensureLayout();
         return table.vkKeyScan(
-            ch, [this] { return haveSpares(); }, [this](quint8 vk) { return down.contains(vk); });
+            ch, [this] { return !borrowed->spareKeycodes().isEmpty(); },
+            [this](quint8 vk) { return down.contains(vk); });
     }
 
-    bool haveSpares()
+    bool keycodeDown(int keycode) const
     {
-        if (!sparesFound)
-            findSpares();
-        return !spares.isEmpty();
-    }
-
-    // Keycodes without any symbol: typing a character that no key gives
-    // borrows one of them for a moment.
-    void findSpares()
-    {
-        sparesFound = true;
-        int minKc = 0, maxKc = 0;
-        XDisplayKeycodes(dpy, &minKc, &maxKc);
-        int perKey = 0;
-        KeySym *map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minKc), maxKc - minKc + 1, &perKey);
-        if (!map)
-            return;
-        for (int kc = maxKc; kc > minKc && spares.size() < kMaxSpareKeycodes; --kc) {
-            bool empty = true;
-            for (int i = 0; i < perKey; ++i)
-                if (map[(kc - minKc) * perKey + i] != NoSymbol)
-                    empty = false;
-            if (empty) {
-                Spare s;
-                s.keycode = kc;
-                spares.append(s);
-            }
-        }
-        XFree(map);
-    }
-
-    int spareKeycodeFor(const KeyBinding &b)
-    {
-        if (!haveSpares())
-            return 0;
-        ++useCounter;
-        for (Spare &s : spares) {
-            if (s.remapped && s.syms[0] == b.syms[0] && s.syms[1] == b.syms[1]) {
-                s.lastUse = useCounter;
-                return s.keycode;
-            }
-        }
-        Spare *oldest = &spares.first();
-        for (Spare &s : spares)
-            if (s.lastUse < oldest->lastUse)
-                oldest = &s;
-        KeySym syms[2] = {b.syms[0], b.syms[1]};
-        const int count = b.syms[1] == NoSymbol ? 1 : 2;
-        {
-            X11ErrorTrap trap(dpy);
-            XChangeKeyboardMapping(dpy, oldest->keycode, count, syms, 1);
-            if (trap.failed())
-                return 0;
-        }
-        oldest->syms[0] = b.syms[0];
-        oldest->syms[1] = b.syms[1];
-        oldest->remapped = true;
-        oldest->lastUse = useCounter;
-        QThread::msleep(kRemapSettleMs);
-        return oldest->keycode;
-    }
-
-    void restoreSpares()
-    {
-        bool any = false;
-        for (const Spare &s : spares)
-            any = any || s.remapped;
-        if (!any)
-            return;
-        // The last keys typed through them must be read with their symbols.
-        QThread::msleep(kRemapSettleMs);
-        X11ErrorTrap trap(dpy);
-        for (Spare &s : spares) {
-            if (!s.remapped)
-                continue;
-            KeySym none = NoSymbol;
-            XChangeKeyboardMapping(dpy, s.keycode, 1, &none, 1);
-            s.remapped = false;
-            s.syms[0] = s.syms[1] = 0;
-        }
-        XSync(dpy, False);
+        for (const QList<KeyBinding> &bindings : down)
+            for (const KeyBinding &b : bindings)
+                if (b.keycode == keycode)
+                    return true;
+        return false;
     }
 
     // The server handles one connection's requests in order: each event is
@@ -246,11 +170,10 @@ struct X11Keyboard::Impl {
         if (!b.valid())
             return target == 0 || checkFocusAlone();
         if (b.spare) {
-            // The remap and its settling time come before the grab: the
-            // client must be free to read the new map.
-            b.keycode = spareKeycodeFor(b);
-            if (!b.keycode)
-                return target == 0 || checkFocusAlone();
+            // Lending the key, and the client's proof that it knows it, come
+            // before the grab: the client must be free to read the new map.
+            b.keycode = borrowed->keycodeFor({b.syms[0], b.syms[1]},
+                                             [this](int keycode) { return keycodeDown(keycode); });
         }
         if (target != 0) {
             X11ErrorTrap trap(dpy);
@@ -264,6 +187,8 @@ struct X11Keyboard::Impl {
         for (int mk : b.modKeycodes)
             fakeKey(mk, true);
         fakeKey(b.keycode, true);
+        if (b.spare)
+            borrowed->pressed();
         if (target != 0) {
             XUngrabServer(dpy);
             XFlush(dpy);
@@ -342,6 +267,13 @@ X11Keyboard::~X11Keyboard()
 
 void X11Keyboard::setHeldModifierWait(int milliseconds) { d->heldModifierWaitMs = milliseconds; }
 
+void X11Keyboard::setProofPatience(int milliseconds)
+{
+    d->proofPatienceMs = milliseconds;
+    if (d->borrowed)
+        d->borrowed->setPatience(milliseconds);
+}
+
 int X11Keyboard::forcedReleases() const { return d->forcedReleases; }
 
 void X11Keyboard::beginSequence()
@@ -368,7 +300,12 @@ void X11Keyboard::endSequence()
     for (quint8 vk : pressed)
         while (d->down.contains(vk))
             d->release(vk, false);
-    d->restoreSpares();
+    std::optional<KeyNotSentError> unread;
+    try {
+        d->borrowed->giveBack();
+    } catch (const KeyNotSentError &e) {
+        unread = e;
+    }
     if (d->capsNeutralised) {
         // The sequence ran on an unlocked keyboard; a {CAPSLOCK} in it
         // flipped that state, and the flip carries over to the user's state.
@@ -378,12 +315,23 @@ void X11Keyboard::endSequence()
     }
     XSync(d->dpy, False);
     d->layoutRead = false;
+    if (unread)
+        throw *unread;
+}
+
+void X11Keyboard::lookAhead(const QString &sequence)
+{
+    d->ensureLayout();
+    if (!d->borrowed->spareKeycodes().isEmpty())
+        d->borrowed->plan(d->table.borrowedSymbols(sequence));
 }
 
 void X11Keyboard::setTargetWindow(quint64 window)
 {
     d->target = static_cast<Window>(window);
     d->focusSeenInTarget = 0;
+    if (d->borrowed)
+        d->borrowed->setTarget(window);
 }
 
 bool X11Keyboard::targetHasKeyboard()

@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard port on an X11 desktop: XTest key events to the focused
-// window, the layout mapping read from the XKB map of the active group.
+// window, the layout mapping read from the XKB map of the active group, and
+// spare keycodes lent to the characters no key gives.
 
 #include "platform/Keyboard.h"
 
@@ -21,9 +22,14 @@ public:
     // How long a sequence waits for modifiers held on the keyboard to come up
     // before it releases them itself (milliseconds).
     void setHeldModifierWait(int milliseconds);
+    // How long the window's program has to confirm it knows a borrowed key
+    // (a spare keycode given a character no key gives) before the key is
+    // refused (milliseconds).
+    void setProofPatience(int milliseconds);
 
     void beginSequence() override;
     void endSequence() override;
+    void lookAhead(const QString &sequence) override;
     void setTargetWindow(quint64 window) override;
     bool targetHasKeyboard() override;
     bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override;

@@ -1,6 +1,7 @@
 #include "platform/linux/X11Windows.h"
 
 #include "platform/linux/ProcessExecutable.h"
+#include "platform/linux/X11ClientWindows.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 #include <QGuiApplication>
@@ -208,32 +209,6 @@ bool X11Windows::windowExists(quint64 window)
     return ok && !trap.failed();
 }
 
-bool X11Windows::hasWmState(quint64 window)
-{
-    const Atom wmState = atom("WM_STATE");
-    return readProperty(m_display, window, wmState, wmState).items > 0;
-}
-
-quint64 X11Windows::clientBelow(quint64 window, int depth)
-{
-    if (depth <= 0)
-        return 0;
-    Window root = 0, parent = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-        return 0;
-    quint64 found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        if (hasWmState(children[i]))
-            found = children[i];
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = clientBelow(children[i], depth - 1);
-    if (children)
-        XFree(children);
-    return found;
-}
-
 QList<quint64> X11Windows::topLevelWindows()
 {
     QList<quint64> out;
@@ -265,7 +240,7 @@ QList<quint64> X11Windows::topLevelWindows()
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(dpy, child, &attributes) || attributes.override_redirect)
             continue; // popups and tooltips are not windows of their own
-        quint64 client = hasWmState(child) ? child : clientBelow(child, 3);
+        quint64 client = x11HasWmState(dpy, child) ? child : x11ClientBelow(dpy, child, 3);
         if (!client) {
             // Qt's helper windows (clipboard, selection owner) carry neither.
             if (readProperty(dpy, child, wmClass, XA_STRING).items == 0
@@ -395,22 +370,12 @@ quint64 X11Windows::activeWindow()
     if (focus == None || focus == PointerRoot || focus == root)
         return 0;
     // Climb to the child of the root, then down to the client if that is a frame.
-    Window current = focus;
-    for (int guard = 0; guard < 64; ++guard) {
-        Window rootReturn = 0, parent = 0;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(dpy, current, &rootReturn, &parent, &children, &count))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == None)
-            break;
-        current = parent;
-    }
-    if (hasWmState(current))
+    const quint64 current = x11TopLevelOf(dpy, focus);
+    if (!current)
+        return 0;
+    if (x11HasWmState(dpy, current))
         return current;
-    const quint64 client = clientBelow(current, 3);
+    const quint64 client = x11ClientBelow(dpy, current, 3);
     return client ? client : current;
 }
 

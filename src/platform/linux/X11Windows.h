@@ -53,8 +53,6 @@ private:
     unsigned long atom(const char *name);
     bool windowExists(quint64 window);
     bool supported(const char *hint);
-    bool hasWmState(quint64 window);
-    quint64 clientBelow(quint64 window, int depth);
 
     Display *m_display = nullptr;
     bool m_ownDisplay = false;
