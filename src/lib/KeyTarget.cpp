@@ -33,9 +33,14 @@ WindowHandle chooseKeyTarget(const KeyTargetFacts &f)
         return 0;
     if (f.activeProcess > 0 && belongsToStart(f.activeProcess, f.started, f.processes))
         return f.active;
+    const bool mappedSince = !f.windowsBeforeStart.contains(f.active);
+    // A host's window holds whatever the host shows: only one it opened
+    // since the start can be the started program's, and one from before
+    // may hold anything the user had open (a shell, another program).
+    if (f.activeIsHost)
+        return mappedSince ? f.active : 0;
     if (f.startRuns)
         return 0;
-    const bool mappedSince = !f.windowsBeforeStart.contains(f.active);
     const bool activatedSince = f.active != f.activeAtStart || f.activeAtStartWasLeft;
     return mappedSince || activatedSince ? f.active : 0;
 }
@@ -56,6 +61,9 @@ WindowHandle KeyTargetWatch::look()
         f.activeAtStartWasLeft = true;
     f.activeIsOurs = f.active != 0 && sys.isWindowOfThisProgram(f.active);
     f.activeProcess = f.active != 0 ? sys.windowProcess(f.active) : 0;
+    const QString host = f.active != 0 && !f.activeIsOurs ? sys.windowHostName(f.active) : QString();
+    f.activeIsHost = !host.isEmpty();
+    m_olderHost = f.activeIsHost && f.windowsBeforeStart.contains(f.active) ? host : QString();
 
     f.processes.clear();
     f.startRuns = false;

@@ -29,6 +29,9 @@ struct KeyTargetFacts {
     WindowHandle active = 0;
     bool activeIsOurs = false;
     qint64 activeProcess = 0;
+    // The active window belongs to a host: a program that shows programs it
+    // did not start in windows of its own (Platform::windowHostName).
+    bool activeIsHost = false;
     // The running processes the rule may look at, by id (the started one
     // when it runs, and the owner of the active window with its ancestors).
     QHash<qint64, ProcessInfo> processes;
@@ -42,6 +45,9 @@ bool belongsToStart(qint64 pid, qint64 started, const QHash<qint64, ProcessInfo>
 // The window the keys are for, 0 when there is none (yet):
 // - never one of our menus, never "no window";
 // - a window owned by the started process or its descendants;
+// - a host's window mapped after the start: the started program shows
+//   itself there (a console program in a terminal, a packaged application
+//   in its frame); a host's window from before the start never counts;
 // - once the started process and every process of its session have ended
 //   without such a window (the start was handed over to a program already
 //   running, or to the desktop's opener), a window mapped after the start or
@@ -66,6 +72,9 @@ public:
     // The last look saw no active window in a Wayland session: the focus is
     // on a native window that X cannot see and keys cannot reach.
     bool activeHiddenFromX() const { return m_hiddenFromX; }
+    // The last look saw a host's window from before the start active: the
+    // host's name, else empty.
+    const QString &olderHostWindow() const { return m_olderHost; }
     const KeyTargetFacts &facts() const { return m_facts; }
 
 private:
@@ -81,6 +90,7 @@ private:
     // The last looks that saw the start running, older first.
     QList<Sight> m_whileRunning;
     bool m_endSeen = false;
+    QString m_olderHost;
 };
 
 } // namespace tarvik

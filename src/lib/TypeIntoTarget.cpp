@@ -30,6 +30,16 @@ TypingResult hiddenFromX()
     return nothingTyped(Reason::HiddenFromX, keyboard().nativeWindowRefusal());
 }
 
+// No window of the start took the keyboard. When a host's window that was
+// there before the start holds it (a terminal with tabs, an app frame), the
+// program may well have opened in it: say so, since the user can fix that.
+TypingResult noWindow(const KeyTargetWatch &watch, Reason reason)
+{
+    if (!watch.olderHostWindow().isEmpty())
+        return nothingTyped(Reason::OlderHostWindow, watch.olderHostWindow());
+    return nothingTyped(reason);
+}
+
 QString waitingText(const QString &program, int waitedMs)
 {
     return QStringLiteral("En attente de la fenêtre de « %1 » (%2 s) : Échap pour annuler")
@@ -67,16 +77,16 @@ std::variant<WindowHandle, TypingResult> waitForTarget(KeyTargetWatch &watch, co
             return hiddenFromX();
         if (facts.started <= 0) {
             if (waited >= TypingTimes::patience)
-                return watch.activeHiddenFromX() ? hiddenFromX() : nothingTyped(Reason::NotInTime);
+                return watch.activeHiddenFromX() ? hiddenFromX() : noWindow(watch, Reason::NotInTime);
         } else if (facts.startRuns) {
             endedAt = -1;
             if (waited >= TypingTimes::windowLimit)
-                return nothingTyped(Reason::NotInTime);
+                return noWindow(watch, Reason::NotInTime);
         } else {
             if (endedAt < 0)
                 endedAt = waited;
             if (waited - endedAt >= TypingTimes::handOver)
-                return nothingTyped(Reason::ProgramEnded);
+                return noWindow(watch, Reason::ProgramEnded);
         }
         wait.show(waitingText(program, waited));
         const std::optional<int> passed = wait.pause(TypingTimes::step);
@@ -143,6 +153,13 @@ QString TypingResult::message(const QString &program) const
             return nothing + notX11
                 + QStringLiteral(".\r\n\r\nSous Wayland, le menu ne tape que dans les fenêtres des programmes qui "
                                  "passent par XWayland.");
+        case Reason::OlderHostWindow:
+            return nothing
+                + QStringLiteral("la fenêtre active appartient à « %1 » et existait avant le lancement ; le programme "
+                                 "s'y est peut-être ouvert, mais le menu ne tape jamais dans une fenêtre déjà "
+                                 "ouverte.\r\n\r\nFermez cette fenêtre avant de lancer l'entrée, pour que le "
+                                 "programme s'ouvre dans une nouvelle.")
+                      .arg(detail);
         case Reason::Refused: return nothing + detail + u'.';
         default: return QString();
         }

@@ -39,6 +39,7 @@ struct TypingResult {
         Cancelled,         // the user cancelled the wait
         NotInTime,         // no window of the program took the keyboard in time
         ProgramEnded,      // the program ended without such a window
+        OlderHostWindow,   // a host's window from before the start holds the keyboard (detail: the host)
         HiddenFromX,       // the keyboard is on a window keys cannot reach (detail: why, when known)
         Refused,           // the keyboard back-end refuses the target or the sequence (detail: why)
         WindowClosed,      // stopped: the target closed

@@ -175,15 +175,55 @@ private:
             return;
         if (!keyboard().keybdEvent(VKey, ScanCode, Flags))
             throw TargetLost{};
-        if (Flags & KEYEVENTF_KEYUP) {
-            const qsizetype at = Held.lastIndexOf(VKey);
-            if (at >= 0)
-                Held.removeAt(at);
-        } else {
-            Held.append(VKey);
-        }
+        Track(KeyInput{VKey, ScanCode, Flags});
         if (Wait)
             keyboard().processOwnKeyboardMessages();
+    }
+
+    // A key with its modifiers goes out as one batch; a batch that did not
+    // go out whole left nothing down.
+    void KeyboardEvents(const QList<KeyInput> &Batch)
+    {
+        if (Collected)
+            return;
+        if (!keyboard().keybdEvents(Batch))
+            throw TargetLost{};
+        for (const KeyInput &e : Batch)
+            Track(e);
+        if (Wait)
+            keyboard().processOwnKeyboardMessages();
+    }
+
+    void Track(const KeyInput &e)
+    {
+        if (e.press()) {
+            Held.append(e.vk);
+            return;
+        }
+        const qsizetype at = Held.lastIndexOf(e.vk);
+        if (at >= 0)
+            Held.removeAt(at);
+    }
+
+    static KeyInput Press(quint8 VKey)
+    {
+        const quint8 ScanCode = static_cast<quint8>(keyboard().mapVirtualKey(VKey) & 0xFF);
+        return KeyInput{VKey, ScanCode, isExtendedVKey(VKey) ? KEYEVENTF_EXTENDEDKEY : 0u};
+    }
+    static KeyInput Release(const KeyInput &Pressed)
+    {
+        return KeyInput{Pressed.vk, Pressed.scan, Pressed.flags | KEYEVENTF_KEYUP};
+    }
+
+    // The events of a key typed NumTimes, released each time with GenUpMsg.
+    static void AppendPresses(QList<KeyInput> &Batch, quint8 VKey, quint16 NumTimes, bool GenUpMsg)
+    {
+        const KeyInput Down = Press(VKey);
+        for (quint32 Cnt = 1; Cnt <= NumTimes; ++Cnt) {
+            Batch.append(Down);
+            if (GenUpMsg)
+                Batch.append(Release(Down));
+        }
     }
 
     void SendKeyDown(quint8 VKey, quint16 NumTimes, bool GenUpMsg)
@@ -195,18 +235,10 @@ private:
             keyboard().setNumLock(!keyboard().numLockOn());
             return;
         }
-        const quint8 ScanCode = static_cast<quint8>(keyboard().mapVirtualKey(VKey) & 0xFF);
-        for (quint32 Cnt = 1; Cnt <= NumTimes; ++Cnt) {
-            if (isExtendedVKey(VKey)) {
-                KeyboardEvent(VKey, ScanCode, KEYEVENTF_EXTENDEDKEY);
-                if (GenUpMsg)
-                    KeyboardEvent(VKey, ScanCode, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP);
-            } else {
-                KeyboardEvent(VKey, ScanCode, 0);
-                if (GenUpMsg)
-                    KeyboardEvent(VKey, ScanCode, KEYEVENTF_KEYUP);
-            }
-        }
+        QList<KeyInput> Batch;
+        AppendPresses(Batch, VKey, NumTimes, GenUpMsg);
+        if (!Batch.isEmpty())
+            KeyboardEvents(Batch);
     }
 
     void SendKeyUp(quint8 VKey)
@@ -219,20 +251,32 @@ private:
 
     void SendKey(quint16 MKey, quint16 NumTimes, bool GenDownMsg)
     {
+        if (Collected)
+            return;
         const quint8 shiftBits = static_cast<quint8>(MKey >> 8);
+        const quint8 VKey = static_cast<quint8>(MKey & 0xFF);
+        QList<KeyInput> Modifiers;
         if (BitSet(shiftBits, VKKEYSCANSHIFTON))
-            SendKeyDown(VK_SHIFT, 1, false);
+            Modifiers.append(Press(VK_SHIFT));
         if (BitSet(shiftBits, VKKEYSCANCTRLON))
-            SendKeyDown(VK_CONTROL, 1, false);
+            Modifiers.append(Press(VK_CONTROL));
         if (BitSet(shiftBits, VKKEYSCANALTON))
-            SendKeyDown(VK_MENU, 1, false);
-        SendKeyDown(static_cast<quint8>(MKey & 0xFF), NumTimes, GenDownMsg);
-        if (BitSet(shiftBits, VKKEYSCANSHIFTON))
-            SendKeyUp(VK_SHIFT);
-        if (BitSet(shiftBits, VKKEYSCANCTRLON))
-            SendKeyUp(VK_CONTROL);
-        if (BitSet(shiftBits, VKKEYSCANALTON))
-            SendKeyUp(VK_MENU);
+            Modifiers.append(Press(VK_MENU));
+        if (VKey == VK_NUMLOCK) {
+            // The lock flips without a key event of its own.
+            if (!Modifiers.isEmpty())
+                KeyboardEvents(Modifiers);
+            SendKeyDown(VKey, NumTimes, GenDownMsg);
+            for (const KeyInput &m : Modifiers)
+                SendKeyUp(m.vk);
+            return;
+        }
+        // The modifiers go down and up with the key, in one batch.
+        QList<KeyInput> Batch = Modifiers;
+        AppendPresses(Batch, VKey, NumTimes, GenDownMsg);
+        for (const KeyInput &m : Modifiers)
+            Batch.append(Release(m));
+        KeyboardEvents(Batch);
     }
 
     // The key that gives the character on the current layout.

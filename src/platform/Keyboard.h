@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -47,6 +48,20 @@ constexpr bool isExtendedVKey(unsigned vk)
 {
     return (vk >= 0x21 && vk <= 0x28) || vk == 0x2D || vk == 0x2E;
 }
+
+// One key event of a batch (keybdEvents): virtual key, scan code, KEYEVENTF_ flags.
+struct KeyInput {
+    quint8 vk = 0;
+    quint8 scan = 0;
+    unsigned flags = 0;
+    bool press() const { return (flags & KEYEVENTF_KEYUP) == 0; }
+};
+
+// The presses among the first count events that no later event among them
+// releases, in the order they went down.
+QList<KeyInput> pressesLeftDown(const QList<KeyInput> &events, qsizetype count);
+// The releases of those presses, the last pressed first.
+QList<KeyInput> releasesOf(const QList<KeyInput> &presses);
 
 // A key the back-end would not send because it could not make sure the
 // window would read it as the character asked for; the message says why.
@@ -92,7 +107,8 @@ public:
     virtual bool targetHasKeyboard() = 0;
     // Why keys must not go into that window, in French, to follow
     // "Rien n'a été tapé pour « program » : "; empty when they may. Asked
-    // once a launch's target holds the keyboard, before its first key.
+    // once a launch's target holds the keyboard, before its first key; a
+    // back-end may also hold back every press to a target it refuses.
     virtual QString targetRefusal(quint64 window)
     {
         Q_UNUSED(window);
@@ -105,6 +121,14 @@ public:
     // was sent. Throws KeyNotSentError for a press that could not be sent
     // safely.
     virtual bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) = 0;
+    // A key with the modifiers it needs, down and up, as one batch: where the
+    // system allows it, nothing the user types falls between its events.
+    // False when the batch did not go out whole (a press held back, or the
+    // system took only part of it): the back-end has then released every key
+    // of the batch it pressed, so the batch counts as never sent. By default
+    // one keybdEvent() after another.
+    virtual bool keybdEvents(const QList<KeyInput> &events);
+
     // The key that gives the character in the current layout (VkKeyScanW):
     // low byte the virtual key, high byte the shift bits; INVALIDKEY for none.
     virtual quint16 vkKeyScan(QChar ch) = 0;

@@ -73,6 +73,15 @@ public:
     virtual bool bringToFront(WindowHandle window) = 0;
     // Asks the window to close as its user would (WM_CLOSE).
     virtual bool postCloseRequest(WindowHandle window) = 0;
+    // The name, for the user, of the program the window belongs to when that
+    // program shows programs it did not start in windows of its own (a
+    // terminal that hosts console programs, the frame of packaged
+    // applications); empty for every other window.
+    virtual QString windowHostName(WindowHandle window)
+    {
+        Q_UNUSED(window);
+        return QString();
+    }
     // True when the window belongs to a running copy of this program.
     virtual bool isWindowOfThisProgram(WindowHandle window) = 0;
     // The window that has the keyboard focus now, 0 when unknown.

@@ -32,10 +32,11 @@ WindowHandle findMenuWindow(const QString &name)
 
 // Starts a copy of this program showing the menu called name. The name is
 // its one argument, blanks included: split at a blank, "MES JEUX" would open
-// a menu "MES" with "JEUX" for the caller's fields.
+// a menu "MES" with "JEUX" for the caller's fields. The plain verb: asking
+// for elevation would put a consent prompt before every sub-menu.
 int startMenuCopy(WindowHandle owner, const QString &name)
 {
-    return platform().shellExecute(owner, QStringLiteral("RUNAS"), platform().executablePath(), quoteParameter(name),
+    return platform().shellExecute(owner, QStringLiteral("OPEN"), platform().executablePath(), quoteParameter(name),
                                    QString(), SW_SHOWNORMAL);
 }
 

@@ -220,7 +220,9 @@ void TForm1::Execute(const QString &path)
         watch.emplace();
     QString quoted = path;
     quoted.replace(u'"', QStringLiteral("\"\""));
-    const int result = platform().shellExecute(ownHandle(), QStringLiteral("RUNAS"), u'"' + quoted + u'"', args,
+    // The default verb: a program that needs administrator rights asks for
+    // them itself, and one started elevated would refuse our keys.
+    const int result = platform().shellExecute(ownHandle(), QStringLiteral("OPEN"), u'"' + quoted + u'"', args,
                                                QString(), SW_SHOWNORMAL);
     if (result <= 32) {
         Dye(QStringLiteral("Impossible de lancer « %1 »\r\n\r\n(erreur %2 : %3)")

@@ -2,7 +2,8 @@
 // registers in the instance file beside tarvik.exe, and closing it keeps its
 // files there; a bar button starts its sub-menu as a second process; the
 // root's close ends its family; a tenth copy is refused; keys with accents
-// reach Wine's own notepad whole, on a US and an AZERTY layout.
+// reach Wine's own notepad whole, on a US and an AZERTY layout; a window that
+// takes the keyboard midway gets none of them.
 // scripts/test-windows --desktop runs it with the packed folder
 // (TARVIK_WINDOWS_FOLDER), Wine (TARVIK_WINE) and a Wine prefix of its own;
 // without them it is skipped. Every wait polls with a deadline; only the
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -83,7 +85,8 @@ protected:
             setxkbmap({QStringLiteral("-layout"), originalLayout});
     }
 
-    void start(QProcess &process, const QString &name)
+    // A Windows program and its arguments, under Wine.
+    void startProgram(QProcess &process, const QStringList &programAndArguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -92,10 +95,36 @@ protected:
         process.setWorkingDirectory(app.path());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(wine, {app.filePath(QStringLiteral("tarvik.exe")), name});
+        process.start(wine, programAndArguments);
         process.waitForStarted(10000);
     }
+    void start(QProcess &process, const QString &name)
+    {
+        startProgram(process, {app.filePath(QStringLiteral("tarvik.exe")), name});
+    }
     void start(const QString &name) { start(menu, name); }
+    // Brings the window to the front; false when it never got there.
+    bool activate(WindowId window)
+    {
+        return waitUntil(
+            [&] {
+                xdotool({QStringLiteral("windowactivate"), QString::number(window)});
+                return s_screen.active() == window;
+            },
+            kWineDeadlineMs);
+    }
+    // Starts the menu ESSAI, brings it to the front and launches its pointed
+    // entry with F5; its window, 0 when it never showed or never came to the
+    // front.
+    WindowId launchFromEssai(QProcess &essai)
+    {
+        start(essai, QStringLiteral("essai"));
+        const WindowId window = waitWindow(QStringLiteral("ESSAI"));
+        if (window == 0 || !activate(window))
+            return 0;
+        xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+        return window;
+    }
     QString path(const QString &name) const { return app.filePath(name); }
     WindowId waitWindow(const QString &title)
     {
@@ -307,17 +336,8 @@ TEST_F(WineDesktop, KeysWithAccentsReachNotepadWhole)
                   '[' + notepad.toLatin1() + "]\r\nARGUMENTS=" + windowsPath(text).toUtf8() + "\r\nSENDKEYS=" + c.sequence
                       + "^s\r\n");
         QProcess essai;
-        start(essai, QStringLiteral("essai"));
-        const WindowId window = waitWindow(QStringLiteral("ESSAI"));
-        ASSERT_NE(window, 0u) << "no window titled ESSAI";
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                xdotool({QStringLiteral("windowactivate"), QString::number(window)});
-                return s_screen.active() == window;
-            },
-            kWineDeadlineMs))
-            << "the menu never became the active window";
-        xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+        const WindowId window = launchFromEssai(essai);
+        ASSERT_NE(window, 0u) << "the menu ESSAI never showed or never came to the front";
 
         const QByteArray expected = bom + c.saved;
         const bool saved = waitUntil([&] { return readFile(text) == expected; }, kWineDeadlineMs);
@@ -334,6 +354,77 @@ TEST_F(WineDesktop, KeysWithAccentsReachNotepadWhole)
             killProcess(essai);
         endFollowed();
     }
+}
+
+// A window that takes the keyboard in the middle of a sequence gets none of
+// its keys. The bystander is a second notepad, open before the launch; the
+// started notepad saves once it has the sequence's first word ("^s"), and
+// the bystander is brought to the front then, while the rest (a long run of
+// letters) is still being typed. Typing stops at once and the menu says so;
+// the bystander then takes a "z" and a Ctrl+S of its own, and its file holds
+// that "z" alone.
+TEST_F(WineDesktop, AWindowThatTakesTheKeyboardMidwayGetsNothing)
+{
+    // Long enough to be typed for several seconds under Wine.
+    constexpr int kTail = 60000;
+    const QString notepad = QStringLiteral("C:\\windows\\notepad.exe");
+    const QString target = path(QStringLiteral("cible.txt"));
+    const QString other = path(QStringLiteral("temoin.txt"));
+    const QByteArray bom("\xef\xbb\xbf");
+    writeFile(target, bom);
+    writeFile(other, bom);
+    writeFile(path(QStringLiteral("ESSAI.items.txt")), notepad.toLatin1() + "\r\n");
+    writeFile(path(QStringLiteral("ESSAI.items.commands.ini")),
+              '[' + notepad.toLatin1() + "]\r\nARGUMENTS=" + windowsPath(target).toUtf8() + "\r\nSENDKEYS=debut^s"
+                  + QByteArray(kTail, 'x') + "\r\n");
+
+    QProcess bystander;
+    startProgram(bystander, {notepad, windowsPath(other)});
+    ASSERT_EQ(bystander.state(), QProcess::Running);
+    const auto endBystander = qScopeGuard([&] { killProcess(bystander); });
+    WindowId bystanderWindow = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto shown = s_screen.windowsOf(bystander.processId());
+            bystanderWindow = shown.isEmpty() ? 0 : shown.first().first;
+            return bystanderWindow != 0;
+        },
+        kWineDeadlineMs))
+        << "the bystander notepad never showed";
+
+    QProcess essai;
+    const WindowId window = launchFromEssai(essai);
+    ASSERT_NE(window, 0u) << "the menu ESSAI never showed or never came to the front";
+
+    ASSERT_TRUE(waitUntil([&] { return readFile(target) == bom + "debut"; }, kWineDeadlineMs))
+        << "the started notepad never saved the first word: \"" << readFile(target).left(80).toStdString() << '"';
+    follow(processShowing(QStringLiteral("notepad.exe")), QStringLiteral("notepad.exe"));
+    xdotool({QStringLiteral("windowactivate"), QString::number(bystanderWindow)});
+
+    // The menu tells that typing stopped: a box beside its window.
+    const bool told = waitUntil(
+        [&] {
+            for (const auto &[shown, title] : s_screen.windowsOf(essai.processId()))
+                if (title != QLatin1String("ESSAI"))
+                    return true;
+            return false;
+        },
+        kWineDeadlineMs);
+    EXPECT_TRUE(told) << "no box of the menu: was the whole sequence typed before the bystander took the keyboard?";
+
+    // The bystander got nothing: what it saves now is the "z" it is given.
+    ASSERT_TRUE(activate(bystanderWindow)) << "the bystander never came back to the front";
+    xdotool({QStringLiteral("key"), QStringLiteral("z"), QStringLiteral("ctrl+s")});
+    const QByteArray expected = bom + "z";
+    const bool saved = waitUntil([&] { return readFile(other) != bom; }, kWineDeadlineMs);
+    EXPECT_TRUE(saved) << "the bystander never saved";
+    EXPECT_EQ(readFile(other).left(80).toStdString(), expected.toStdString());
+
+    s_screen.requestClose(window);
+    essai.waitForFinished(5000);
+    if (essai.state() != QProcess::NotRunning)
+        killProcess(essai);
+    endFollowed();
 }
 
 // Nine copies run at most: a tenth says so in a plain box and ends, through

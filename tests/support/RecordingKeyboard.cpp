@@ -24,7 +24,8 @@ bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
 {
     if ((flags & KEYEVENTF_KEYUP) == 0 && int(events.size()) == refusePressAt)
         throw KeyNotSentError(QStringLiteral("touche refusée"));
-    if ((flags & KEYEVENTF_KEYUP) == 0 && (!refusal.isEmpty() || !targetHasKeyboard())) {
+    if ((flags & KEYEVENTF_KEYUP) == 0
+        && (!refusal.isEmpty() || !targetHasKeyboard() || (target != 0 && !unreachable.isEmpty()))) {
         ++heldBack;
         return false;
     }
@@ -32,6 +33,12 @@ bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
     if (afterEvent)
         afterEvent(*this);
     return true;
+}
+
+QString RecordingKeyboard::targetRefusal(quint64 window)
+{
+    reachAsked.append(window);
+    return targetRefusalText;
 }
 
 quint16 RecordingKeyboard::vkKeyScan(QChar ch) { return usVkKeyScan(ch); }

@@ -42,6 +42,8 @@ public:
     int heldBack = 0;
     // What targetRefusal() answers for every window.
     QString targetRefusalText;
+    // The windows targetRefusal() was asked about, in order.
+    QList<quint64> reachAsked;
     // The press that would be event number refusePressAt (from 0) is refused
     // as one the keyboard cannot send safely (KeyNotSentError); -1: none.
     int refusePressAt = -1;
@@ -79,7 +81,7 @@ public:
     }
     void setTargetWindow(quint64 window) override;
     bool targetHasKeyboard() override { return target == 0 || focusInTarget; }
-    QString targetRefusal(quint64) override { return targetRefusalText; }
+    QString targetRefusal(quint64 window) override;
     bool keybdEvent(quint8 vk, quint8 scan, unsigned flags) override;
     quint16 vkKeyScan(QChar ch) override;
     unsigned mapVirtualKey(unsigned vk) override;

@@ -45,6 +45,7 @@ public:
     qint64 startedPid = 0;                   // what the last start created
     QHash<qint64, ProcessInfo> processes;    // running processes
     QMap<WindowHandle, qint64> windowPids;   // _NET_WM_PID of windows
+    QHash<WindowHandle, QString> hostNames;  // windows of a host, by the host's name
     bool wayland = false;
 
     std::vector<PlatformCall> calls;
@@ -67,6 +68,7 @@ public:
     bool isWindowOfThisProgram(WindowHandle window) override;
     WindowHandle activeWindow() override;
     qint64 windowProcess(WindowHandle window) override { return windowPids.value(window); }
+    QString windowHostName(WindowHandle window) override { return hostNames.value(window); }
     bool isWaylandSession() override { return wayland; }
     std::optional<QMargins> frameExtents(WindowHandle window, int waitMs) override;
     std::optional<QRect> clientGeometry(WindowHandle window) override;

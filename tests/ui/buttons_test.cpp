@@ -182,7 +182,7 @@ TEST_F(ButtonsTest, StartOfASubMenuWithTheConfirmation)
     f.BTN_ACTION(button(f, QStringLiteral("BTN_3")));
     EXPECT_TRUE(dialogs.records.empty());
     ASSERT_EQ(starts().size(), 1u);
-    EXPECT_EQ(starts()[0].args, (QStringList{QString::number(f.ownHandle()), QStringLiteral("RUNAS"), os.exePath,
+    EXPECT_EQ(starts()[0].args, (QStringList{QString::number(f.ownHandle()), QStringLiteral("OPEN"), os.exePath,
                                              QStringLiteral("\"LABO\""), QString(), QStringLiteral("1")}));
 }
 
@@ -275,7 +275,7 @@ TEST_F(ButtonsTest, RenamingMovesTheMenuFilesBeforeStartingIt)
     const QStringList order = os.callNames();
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(order.lastIndexOf(QStringLiteral("MoveFile")), order.indexOf(QStringLiteral("ShellExecute")) - 1);
-    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("RUNAS"), os.exePath, QStringLiteral("\"Banque\"")}));
+    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("OPEN"), os.exePath, QStringLiteral("\"Banque\"")}));
 }
 
 TEST_F(ButtonsTest, NameWithBlanksAndCancelledNaming)
@@ -414,7 +414,7 @@ TEST_F(ButtonsTest, OpeningAMenuByItsSettingsFile)
         dialogs.answerOpenFile(QString::fromUtf8(chosen));
         f.OuvrirunMenu1Click();
         ASSERT_EQ(starts().size(), 1u) << chosen;
-        EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("RUNAS"), os.exePath, QString::fromUtf8(name)}));
+        EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("OPEN"), os.exePath, QString::fromUtf8(name)}));
     }
     EXPECT_EQ(f.Compte_BOUTONS(), 1);
 }

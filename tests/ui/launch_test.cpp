@@ -264,7 +264,7 @@ TEST_F(Launch, StartCallCarriesOwnerVerbQuotedFileAndShowCommand)
     f.RunOneExecute();
     const auto calls = sys.callsNamed(QStringLiteral("ShellExecute"));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].args, (QStringList{QString::number(f.ownHandle()), QStringLiteral("RUNAS"),
+    EXPECT_EQ(calls[0].args, (QStringList{QString::number(f.ownHandle()), QStringLiteral("OPEN"),
                                           u'"' + path(QStringLiteral("progs/dit \"\"bonjour\"\".sh")) + u'"',
                                           QString(), QString(), QStringLiteral("1")}));
 }
@@ -462,6 +462,77 @@ TEST_F(Launch, KeysAreForAWindowOfTheStartedProgramOrOfItsHandOver)
         EXPECT_EQ(keyboard.target, 0u) << "the target outlived the launch";
         keyboard.targetsSet.clear();
     }
+}
+
+// A console program shows itself in a terminal's window, a packaged
+// application in its frame: a host's window, not the started process's. One
+// that opens during the start gets the keys; one that was there before never
+// does, and the user is told why.
+TEST_F(Launch, AHostsWindowGetsTheKeysOnlyWhenItOpenedDuringTheStart)
+{
+    constexpr WindowHandle kNewTerminal = 0x4600001;
+    constexpr WindowHandle kOldTerminal = 0x4700001;
+    constexpr qint64 kTerminalPid = 888;
+    struct Case {
+        const char *what;
+        WindowHandle activeAfterStart;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"a terminal window opened by the start", kNewTerminal, true},
+        {"a terminal window from before the start", kOldTerminal, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.records.clear();
+        TForm1 &f = menu({QStringLiteral("outil.exe")});
+        storePassword(QStringLiteral("outil.exe"), QStringLiteral("Pw"));
+        sys.active = kOtherMenu;
+        sys.windows = {{kOldTerminal, QStringLiteral("Invite de commandes")}, {kBystander, QStringLiteral("témoin")}};
+        sys.processes.insert(kTerminalPid, ProcessInfo{1, kTerminalPid});
+        sys.windowPids = {{kNewTerminal, kTerminalPid}, {kOldTerminal, kTerminalPid}};
+        sys.hostNames = {{kNewTerminal, QStringLiteral("Terminal Windows")},
+                         {kOldTerminal, QStringLiteral("Terminal Windows")}};
+        sys.sleeps = 0;
+        sys.focusAfterSleeps = 1;
+        sys.laterActive = c.activeAfterStart;
+        // The terminal opens its window once the start is under way.
+        sys.onSleep = [&](int) {
+            if (sys.sleeps == 1)
+                sys.windows.prepend({kNewTerminal, QStringLiteral("outil.exe")});
+        };
+        f.RunOneExecute();
+        sys.onSleep = nullptr;
+        if (c.typed) {
+            EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.exe")), "Sleep 1000", "Type Pw",
+                                               "Sleep 500", "Type ~"}));
+            EXPECT_TRUE(dialogs.records.empty()) << dialogTexts().join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.exe"))} + noTargetWaits());
+            EXPECT_EQ(dialogTexts(),
+                      QStringList{QStringLiteral(
+                          "Rien n'a été tapé pour « outil.exe » : la fenêtre active appartient à « Terminal Windows » "
+                          "et existait avant le lancement ; le programme s'y est peut-être ouvert, mais le menu ne "
+                          "tape jamais dans une fenêtre déjà ouverte.\r\n\r\nFermez cette fenêtre avant de lancer "
+                          "l'entrée, pour que le programme s'ouvre dans une nouvelle.")});
+        }
+    }
+}
+
+// Keys sent to a program with more rights than ours would vanish without a
+// word (on Windows, its input isolation): nothing is typed, not even Enter,
+// and the user is told why and what to do.
+TEST_F(Launch, ATargetTheKeysCannotReachGetsNothingAndTheUserIsTold)
+{
+    TForm1 &f = menu({QStringLiteral("outil.sh")});
+    storePassword(QStringLiteral("outil.sh"), QStringLiteral("Pw"));
+    keyboard.targetRefusalText = QStringLiteral("ce programme fonctionne en administrateur et Tarvik non");
+    f.RunOneExecute();
+    EXPECT_EQ(timeline(), (QStringList{started(QStringLiteral("outil.sh")), "Sleep 1000"}));
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("Rien n'a été tapé pour « outil.sh » : ce programme "
+                                                        "fonctionne en administrateur et Tarvik non.")});
+    EXPECT_EQ(keyboard.reachAsked, QList<quint64>{kStartedWindow});
+    EXPECT_EQ(keyboard.target, 0u) << "the target outlived the launch";
 }
 
 TEST_F(Launch, AWaylandWindowIsToldApart)

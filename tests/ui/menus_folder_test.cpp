@@ -65,7 +65,7 @@ TEST_F(MenusFolderTest, SearchFolderItemAndRenamingUseTheMenusFolderButStartTheE
     f.OuvrirunMenu1Click();
     EXPECT_EQ(dialogs.last().value, os.appDir + QStringLiteral("|MENU.INI|*.MENU.INI"));
     ASSERT_EQ(starts().size(), 1u);
-    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("RUNAS"), os.exePath, QStringLiteral("\"COMPTA\"")}));
+    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("OPEN"), os.exePath, QStringLiteral("\"COMPTA\"")}));
 
     // Naming an empty button moves the files of the old name in the menus' folder.
     writeFile(menus(QStringLiteral(".items.txt")), "/bin/true\r\n");
@@ -83,7 +83,7 @@ TEST_F(MenusFolderTest, SearchFolderItemAndRenamingUseTheMenusFolderButStartTheE
     EXPECT_EQ(decodeLines(readFile(menus(QStringLiteral("MENU.boutons.txt")))),
               (QStringList{QStringLiteral("Fermer"), QStringLiteral("LABO")}));
     ASSERT_EQ(starts().size(), 1u);
-    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("RUNAS"), os.exePath, QStringLiteral("\"LABO\"")}));
+    EXPECT_EQ(starts()[0].args.mid(1, 3), (QStringList{QStringLiteral("OPEN"), os.exePath, QStringLiteral("\"LABO\"")}));
 }
 
 // Menus just copied from a program folder that cannot be written: the start

@@ -15,6 +15,7 @@ constexpr qint64 kStarted = 500;
 constexpr WindowHandle kMenu = 0x100;     // one of our menus
 constexpr WindowHandle kOld = 0x200;      // shown before the start
 constexpr WindowHandle kNew = 0x300;      // shown after the start
+constexpr qint64 kHost = 900;             // a terminal, an application frame
 
 // A process table: pid -> (parent, session).
 QHash<qint64, ProcessInfo> table(std::initializer_list<std::tuple<qint64, qint64, qint64>> rows)
@@ -100,6 +101,49 @@ TEST(KeyTarget, TheRule)
     }
 }
 
+// A console program shows itself in a terminal's window, a packaged
+// application in its frame: windows of a host's process, never of the
+// started one. A host's window opened since the start is the target,
+// whether the start still runs or not; one from before the start never is,
+// whatever the user activates meanwhile.
+TEST(KeyTarget, AHostsWindowCountsOnlyWhenOpenedSinceTheStart)
+{
+    struct Case {
+        const char *what;
+        WindowHandle active;
+        bool startedRuns;
+        WindowHandle activeAtStart;
+        WindowHandle target;
+    };
+    const Case cases[] = {
+        {"running: a new terminal window", kNew, true, kMenu, kNew},
+        {"running: an older terminal window", kOld, true, kMenu, 0},
+        {"ended: a new terminal window", kNew, false, kMenu, kNew},
+        {"ended: an older terminal window activated since", kOld, false, kMenu, 0},
+        {"ended: the older terminal window left and back", kOld, false, kOld, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyTargetFacts f;
+        f.started = kStarted;
+        f.windowsBeforeStart = {kMenu, kOld};
+        f.activeAtStart = c.activeAtStart;
+        f.activeAtStartWasLeft = true;
+        f.active = c.active;
+        f.activeProcess = kHost;
+        f.activeIsHost = true;
+        f.processes = table({{kHost, 1, kHost}});
+        if (c.startedRuns)
+            f.processes.insert(kStarted, ProcessInfo{1, kStarted});
+        f.startRuns = c.startedRuns;
+        EXPECT_EQ(chooseKeyTarget(f), c.target);
+        // The same windows of an ordinary program, for contrast: the start
+        // running, neither counts; ended, both do.
+        f.activeIsHost = false;
+        EXPECT_EQ(chooseKeyTarget(f), c.startedRuns ? 0 : c.active);
+    }
+}
+
 TEST(KeyTarget, StartWithoutAProcessIsAHandOver)
 {
     // A start that reports no process (a platform that cannot tell).
@@ -151,6 +195,16 @@ TEST(KeyTargetWatch, GathersTheFactsThroughThePlatform)
     sys.processes = table({{600, 1, 600}});
     sys.active = kOld;
     EXPECT_EQ(watch.look(), kOld);
+
+    // A host's window from before the start is named for the message.
+    sys.hostNames = {{kOld, QStringLiteral("Terminal Windows")}, {kNew, QStringLiteral("Terminal Windows")}};
+    EXPECT_EQ(watch.look(), 0u);
+    EXPECT_TRUE(watch.facts().activeIsHost);
+    EXPECT_EQ(watch.olderHostWindow(), QStringLiteral("Terminal Windows"));
+    sys.active = kNew;
+    EXPECT_EQ(watch.look(), kNew);
+    EXPECT_EQ(watch.olderHostWindow(), QString()) << "a host's window opened since the start";
+    sys.hostNames.clear();
 
     // Wayland: the focus on a window X cannot see.
     sys.wayland = true;

@@ -225,13 +225,16 @@ TEST(SendKeys, ScanCodesComeFromTheLayout)
     EXPECT_EQ(keyboard.events, expected);
 }
 
-TEST(SendKeys, WaitPumpsAfterEveryEventAndHooksFrameTheSequence)
+// A key goes out with its modifiers as one batch; Wait pumps after each
+// batch and after each lone modifier of "+", "^", "%".
+TEST(SendKeys, WaitPumpsAfterEveryKeyAndHooksFrameTheSequence)
 {
     for (bool wait : {false, true}) {
         RecordingKeyboard keyboard;
-        EXPECT_TRUE(SendKeys(QStringLiteral("+ab{TAB 2}"), wait));
-        EXPECT_EQ(keyboard.events.size(), 10u);
-        EXPECT_EQ(keyboard.pumpCalls, wait ? 10 : 0);
+        // Shift down, "a", Shift up, "B" with its Shift, Tab twice.
+        EXPECT_TRUE(SendKeys(QStringLiteral("+aB{TAB 2}"), wait));
+        EXPECT_EQ(keyboard.trace(), QStringLiteral("10+ 41+ 41- 10- 10+ 42+ 42- 10- 09+ 09- 09+ 09-"));
+        EXPECT_EQ(keyboard.pumpCalls, wait ? 5 : 0);
         EXPECT_EQ(keyboard.beginCalls, 1);
         EXPECT_EQ(keyboard.endCalls, 1);
     }

@@ -127,6 +127,19 @@ TEST(Win32Keyboard, KeysOnlyWhileTheTargetIsInFront)
     DestroyWindow(other);
 }
 
+// The tokens are read for real: a window of this process is at Tarvik's own
+// level, so keys can reach it; the level itself is known.
+TEST(Win32Keyboard, AWindowOfTheSameLevelCanGetKeys)
+{
+    win32::Win32Keyboard keyboard;
+    const HWND own = makeWindow(QStringLiteral("Tarvik niveau"));
+    ASSERT_NE(own, nullptr);
+    const win32::ProcessLevel level = win32::systemKeyboardCalls().levelOfWindowProcess(handleOf(own));
+    EXPECT_TRUE(level.integrity.has_value() || level.elevated.has_value()) << "the token could not be read";
+    EXPECT_EQ(keyboard.targetRefusal(handleOf(own)).toStdString(), "");
+    DestroyWindow(own);
+}
+
 TEST(Win32Keyboard, LayoutMappingOfTheCurrentKeyboard)
 {
     win32::Win32Keyboard keyboard;

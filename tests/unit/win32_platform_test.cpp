@@ -281,6 +281,31 @@ TEST(Win32Platform, WindowsOfThisProgramTheirTitlesAndCloseRequests)
     DestroyWindow(longTitle);
 }
 
+// Programs that show other programs in windows of their own are named by
+// their executable, whatever its folder or case; a window of any other
+// program has no host.
+TEST(Win32Platform, HostsOfOtherProgramsWindows)
+{
+    const struct {
+        const char *path;
+        const char *host;
+    } cases[] = {
+        {"C:/Program Files/WindowsApps/Microsoft.WindowsTerminal_1.21/WindowsTerminal.exe", "Terminal Windows"},
+        {"C:\\Windows\\System32\\ApplicationFrameHost.exe", "Application Frame Host"},
+        {"c:/windows/system32/applicationframehost.EXE", "Application Frame Host"},
+        {"C:/Windows/System32/conhost.exe", ""},
+        {"C:/Tools/NotWindowsTerminal.exe", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(win32::hostNameOfExecutable(QString::fromUtf8(c.path)).toStdString(), c.host) << c.path;
+    Win32Platform os;
+    const HWND own = makeWindow(QStringLiteral("Tarvik hôte"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(os.windowHostName(handleOf(own)).toStdString(), "");
+    DestroyWindow(own);
+}
+
 TEST(Win32CopyRegistry, OrderOnceEachAndCopiesThatEndedForgotten)
 {
     QTemporaryDir dir;

@@ -180,6 +180,11 @@ bool Win32Platform::isWindowOfThisProgram(WindowHandle window)
     return !exe.isEmpty() && samePath(exe, m_executable);
 }
 
+QString Win32Platform::windowHostName(WindowHandle window)
+{
+    return hostNameOfExecutable(executableOfProcess(windowProcess(window)));
+}
+
 WindowHandle Win32Platform::activeWindow() { return foregroundWindow(); }
 
 namespace {

@@ -36,6 +36,9 @@ public:
     bool isWindowOfThisProgram(WindowHandle window) override;
     WindowHandle activeWindow() override;
     qint64 windowProcess(WindowHandle window) override;
+    // Windows Terminal (console programs, when it is the default terminal)
+    // and the frame host of packaged applications.
+    QString windowHostName(WindowHandle window) override;
     bool isWaylandSession() override { return false; }
     // Windows knows a window's frame from its creation: nothing to wait for.
     std::optional<QMargins> frameExtents(WindowHandle window, int waitMs) override;

@@ -113,6 +113,25 @@ std::optional<QMargins> frameMargins(quint64 window)
                     outer.right - (client->left() + client->width()), outer.bottom - (client->top() + client->height()));
 }
 
+QString hostNameOfExecutable(const QString &path)
+{
+    // A console program opens in Windows Terminal's window when it is the
+    // default terminal; a packaged application's frame belongs to
+    // ApplicationFrameHost.exe.
+    static const struct {
+        QLatin1String executable;
+        const char *name;
+    } hosts[] = {
+        {QLatin1String("WindowsTerminal.exe"), "Terminal Windows"},
+        {QLatin1String("ApplicationFrameHost.exe"), "Application Frame Host"},
+    };
+    const QString file = QDir::fromNativeSeparators(path).section(u'/', -1);
+    for (const auto &host : hosts)
+        if (file.compare(host.executable, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(host.name);
+    return QString();
+}
+
 bool samePath(const QString &a, const QString &b)
 {
     return QDir::cleanPath(QDir::fromNativeSeparators(a))

@@ -35,6 +35,10 @@ quint64 mainWindowOfProcess(qint64 pid);
 std::optional<QMargins> frameMargins(quint64 window);
 std::optional<QRect> clientRect(quint64 window);
 
+// The name, for the user, of a program that shows other programs in its own
+// windows, from its executable's path; empty for any other program.
+QString hostNameOfExecutable(const QString &path);
+
 // Paths compare without regard to case on Windows file systems.
 bool samePath(const QString &a, const QString &b);
 
