@@ -25,7 +25,7 @@ bool RecordingKeyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
     if ((flags & KEYEVENTF_KEYUP) == 0 && int(events.size()) == refusePressAt)
         throw KeyNotSentError(QStringLiteral("touche refusée"));
     if ((flags & KEYEVENTF_KEYUP) == 0
-        && (!refusal.isEmpty() || !targetHasKeyboard() || (target != 0 && !unreachable.isEmpty()))) {
+        && (!refusal.isEmpty() || !targetHasKeyboard() || (target != 0 && !targetRefusalText.isEmpty()))) {
         ++heldBack;
         return false;
     }

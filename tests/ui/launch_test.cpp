@@ -508,7 +508,7 @@ TEST_F(Launch, AHostsWindowGetsTheKeysOnlyWhenItOpenedDuringTheStart)
                                                "Sleep 500", "Type ~"}));
             EXPECT_TRUE(dialogs.records.empty()) << dialogTexts().join(u'\n').toStdString();
         } else {
-            EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.exe"))} + noTargetWaits());
+            EXPECT_EQ(timeline(), QStringList{started(QStringLiteral("outil.exe"))} + noTargetWaits(true));
             EXPECT_EQ(dialogTexts(),
                       QStringList{QStringLiteral(
                           "Rien n'a été tapé pour « outil.exe » : la fenêtre active appartient à « Terminal Windows » "
