@@ -37,8 +37,12 @@ WindowHandle chooseKeyTarget(const KeyTargetFacts &f)
     // A host's window holds whatever the host shows: only one it opened
     // since the start can be the started program's, and one from before
     // may hold anything the user had open (a shell, another program).
-    if (f.activeIsHost)
-        return mappedSince ? f.active : 0;
+    // A host's window counts from the launch itself: one the start opened
+    // stays its own however long the start ran.
+    if (f.activeIsHost) {
+        const QList<WindowHandle> &atLaunch = f.windowsAtLaunch.isEmpty() ? f.windowsBeforeStart : f.windowsAtLaunch;
+        return atLaunch.contains(f.active) ? 0 : f.active;
+    }
     if (f.startRuns)
         return 0;
     const bool activatedSince = f.active != f.activeAtStart || f.activeAtStartWasLeft;
@@ -48,6 +52,7 @@ WindowHandle chooseKeyTarget(const KeyTargetFacts &f)
 KeyTargetWatch::KeyTargetWatch()
 {
     m_facts.windowsBeforeStart = platform().topLevelWindows();
+    m_facts.windowsAtLaunch = m_facts.windowsBeforeStart;
     m_facts.activeAtStart = platform().activeWindow();
 }
 
@@ -63,7 +68,7 @@ WindowHandle KeyTargetWatch::look()
     f.activeProcess = f.active != 0 ? sys.windowProcess(f.active) : 0;
     const QString host = f.active != 0 && !f.activeIsOurs ? sys.windowHostName(f.active) : QString();
     f.activeIsHost = !host.isEmpty();
-    m_olderHost = f.activeIsHost && f.windowsBeforeStart.contains(f.active) ? host : QString();
+    m_olderHost = f.activeIsHost && f.windowsAtLaunch.contains(f.active) ? host : QString();
 
     f.processes.clear();
     f.startRuns = false;

@@ -23,6 +23,10 @@ struct KeyTargetFacts {
     WindowHandle activeAtStart = 0;
     // The window active at the start was seen inactive since.
     bool activeAtStartWasLeft = false;
+    // The windows of the desktop when the launch began, kept for the host
+    // rule when a long start is judged from a later look; empty: those of
+    // windowsBeforeStart.
+    QList<WindowHandle> windowsAtLaunch;
 
     // Now: the active window, whether it is one of our menus, the process
     // it names as its owner (0 for none).
