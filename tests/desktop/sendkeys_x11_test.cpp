@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
 
@@ -117,12 +118,8 @@ protected:
         s_editor->clear();
         pumpFor(20);
         EXPECT_EQ(SendKeys(sequence, true), expectResult) << sequence.toStdString();
-        QElapsedTimer t;
-        t.start();
-        while (s_editor->toPlainText() != expected && t.elapsed() < 2000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
+        // A text that never arrives is the caller's to judge.
+        static_cast<void>(QTest::qWaitFor([&] { return s_editor->toPlainText() == expected; }, 2000));
         // Nothing more may arrive after the expected text.
         pumpFor(50);
         return s_editor->toPlainText();
@@ -136,12 +133,7 @@ protected:
         XTestFakeKeyEvent(m_dpy, key, True, CurrentTime);
         XTestFakeKeyEvent(m_dpy, key, False, CurrentTime);
         XSync(m_dpy, False);
-        QElapsedTimer t;
-        t.start();
-        while (s_editor->toPlainText().isEmpty() && t.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
+        static_cast<void>(QTest::qWaitFor([&] { return !s_editor->toPlainText().isEmpty(); }, 1000));
         const QString text = s_editor->toPlainText();
         s_editor->clear();
         return text;
