@@ -48,7 +48,7 @@ TEST_F(Icons, EveryGlyphIsReadWithoutTheImagePlugins)
 // The program's icon is carried as raw pixels beside the PNGs it is drawn in
 // (scripts/icon-pixels writes them): a PNG changed without its pixels would
 // leave the old icon on every window.
-TEST(ApplicationIcon, CarriedPixelsAreThoseOfThePngs)
+TEST_F(Icons, CarriedPixelsAreThoseOfThePngs)
 {
     for (int side : {16, 32, 48}) {
         const QString png = QStringLiteral(TARVIK_SOURCE_DIR "/data/icons/%1/tarvik.png").arg(side);
