@@ -109,19 +109,29 @@ QStringList decodeLines(const QByteArray &bytes, TextEncoding *encoding, bool *c
 
     QStringList lines;
     const char16_t *const t = reinterpret_cast<const char16_t *>(std::as_const(text).constData());
+    // A line equal to the one before shares its string: a check file is a
+    // thousand lines of "0" and "-1", and each its own copy would cost an
+    // allocation at every start.
+    const auto append = [&](qsizetype from, qsizetype length) {
+        const QStringView line(t + from, length);
+        if (!lines.isEmpty() && lines.constLast() == line)
+            lines << lines.constLast();
+        else
+            lines << line.toString();
+    };
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i];
         if (c == u'\r' || c == u'\n') {
-            lines << QString(reinterpret_cast<const QChar *>(t + start), i - start);
+            append(start, i - start);
             if (c == u'\r' && i + 1 < n && t[i + 1] == u'\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines << QString(reinterpret_cast<const QChar *>(t + start), n - start);
+        append(start, n - start);
     return lines;
 }
 

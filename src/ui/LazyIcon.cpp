@@ -1,9 +1,11 @@
 #include "ui/LazyIcon.h"
 
+#include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
 #include <memory>
 #include <optional>
@@ -50,7 +52,9 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    bool isNull() override { return icon().isNull(); }
+    // Asked by buttons as they lay out, long before anything is drawn: a
+    // glyph the program carries is there, and reading it can wait.
+    bool isNull() override { return m_loaded->icon ? m_loaded->icon->isNull() : !QFile::exists(m_loaded->fileName); }
     QString key() const override { return QStringLiteral("tarvik-lazy"); }
     QIconEngine *clone() const override { return new LazyIconEngine(*this); }
 
@@ -78,12 +82,23 @@ private:
 
 QIcon lazyIcon(const QString &fileName) { return QIcon(new LazyIconEngine(fileName)); }
 
-QIcon applicationIcon()
+// The program's icon is carried as raw pixels, stored uncompressed: shown
+// straight from the program's memory, it costs no PNG decoding at start-up.
+QImage applicationIconPixels(int side)
 {
     initApplicationIcon();
+    const QResource pixels(QStringLiteral(":/app/%1.rgba").arg(side));
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression
+        || pixels.size() != qint64(side) * side * 4)
+        return QImage();
+    return QImage(pixels.data(), side, side, side * 4, QImage::Format_RGBA8888);
+}
+
+QIcon applicationIcon()
+{
     QIcon icon;
-    for (const char *size : {"16", "32", "48"})
-        icon.addPixmap(QPixmap::fromImage(readPng(QStringLiteral(":/app/%1.png").arg(QLatin1String(size)))));
+    for (int side : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(applicationIconPixels(side)));
     return icon;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImageReader>
 #include <QIcon>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -42,4 +43,23 @@ TEST_F(Icons, EveryGlyphIsReadWithoutTheImagePlugins)
         GTEST_SKIP() << "no process map to read here";
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("/imageformats/")) << "an image plugin was loaded";
+}
+
+// The program's icon is carried as raw pixels beside the PNGs it is drawn in
+// (scripts/icon-pixels writes them): a PNG changed without its pixels would
+// leave the old icon on every window.
+TEST(ApplicationIcon, CarriedPixelsAreThoseOfThePngs)
+{
+    for (int side : {16, 32, 48}) {
+        const QString png = QStringLiteral(TARVIK_SOURCE_DIR "/data/icons/%1/tarvik.png").arg(side);
+        if (!QFile::exists(png))
+            GTEST_SKIP() << "the sources are not here: " << png.toStdString();
+        const QImage drawn = QImageReader(png).read().convertToFormat(QImage::Format_RGBA8888);
+        const QImage carried = applicationIconPixels(side);
+        ASSERT_EQ(carried.size(), QSize(side, side)) << side;
+        EXPECT_EQ(carried, drawn) << "run scripts/icon-pixels after changing data/icons/" << side;
+        // What the window manager gets: the same pixmap as the PNG would give.
+        EXPECT_EQ(applicationIcon().pixmap(side, side).toImage(), QPixmap::fromImage(drawn).toImage()) << side;
+    }
+    EXPECT_TRUE(applicationIconPixels(24).isNull());
 }

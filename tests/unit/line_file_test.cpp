@@ -33,6 +33,9 @@ TEST(LineFile, DecodesByMarkAndBreaks)
         {"a\r\nb\r\n", TextEncoding::Ansi, {"a", "b"}},
         {"a\rb\nc", TextEncoding::Ansi, {"a", "b", "c"}},           // lone CR, lone LF, no final break
         {"a\r\n\r\nb", TextEncoding::Ansi, {"a", "", "b"}},
+        {"\n\n", TextEncoding::Ansi, {"", ""}},
+        {"a\r", TextEncoding::Ansi, {"a"}},
+        {"a\r\r\nb\n\rc", TextEncoding::Ansi, {"a", "", "b", "", "c"}}, // breaks of every kind in a row
         {"a\n\n", TextEncoding::Ansi, {"a", ""}},
         {"", TextEncoding::Ansi, {}},
         {QByteArray("ab\0cd\r\n", 7), TextEncoding::Ansi, {"ab"}},    // NUL ends the text
