@@ -23,6 +23,7 @@ void RowScroll::setMaximum(int maximum)
 EntryRowsView::EntryRowsView(QWidget *parent) : QWidget(parent), m_scroll(new RowScroll(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Below the last row the column shows its cream ground.
     QPalette pal = palette();
     pal.setColor(QPalette::Base, kEntryCream);

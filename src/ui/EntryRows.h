@@ -49,6 +49,9 @@ public:
     int scrollOffset() const { return m_scroll->offset(); }
     // Follows the scroll position of another view, which owns its range.
     void followScroll(RowScroll *scroll);
+    // What a scroll area asks of a layout: the list panel shares the window
+    // between the rows, the status line and the run-all button as it always has.
+    QSize sizeHint() const override { return QSize(256, 192); }
 
 protected:
     explicit EntryRowsView(QWidget *parent);
