@@ -15,28 +15,20 @@ using namespace tarvik;
 
 namespace {
 
-// Models that remember which rows a view asked about.
-class CountingGridModel : public EntryGridModel {
+// A model that remembers which rows a view asked about.
+template <class Model>
+class Counting : public Model {
 public:
-    using EntryGridModel::EntryGridModel;
+    using Model::Model;
     QVariant data(const QModelIndex &index, int role) const override
     {
         asked.insert(index.row());
-        return EntryGridModel::data(index, role);
+        return Model::data(index, role);
     }
     mutable QSet<int> asked;
 };
-
-class CountingCheckModel : public CheckListModel {
-public:
-    using CheckListModel::CheckListModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        asked.insert(index.row());
-        return CheckListModel::data(index, role);
-    }
-    mutable QSet<int> asked;
-};
+using CountingGridModel = Counting<EntryGridModel>;
+using CountingCheckModel = Counting<CheckListModel>;
 
 // Five whole rows and half of a sixth.
 constexpr int kViewHeight = 5 * kEntryRowHeight + kEntryRowHeight / 2;
