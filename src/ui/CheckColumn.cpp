@@ -1,6 +1,7 @@
 #include "ui/CheckColumn.h"
 
 #include "lib/Orvo_LISTES.h"
+#include "ui/EntryAccess.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,6 +64,7 @@ void TJvCheckListBox::watchModel()
     connect(m_model, &QAbstractItemModel::dataChanged, this, qOverload<>(&QWidget::update));
     connect(m_model, &CheckListModel::toggled, this, [this](int row) {
         setCurrentLine(row, true);
+        announceRow(this, row, QAccessible::StateChanged);
         Q_EMIT ClickCheck(row);
     });
 }
@@ -74,6 +76,14 @@ void TJvCheckListBox::setCurrentLine(int line, bool show)
     m_current = line;
     if (show && line >= 0 && isVisible())
         ensureRowVisible(line);
+    if (hasFocus())
+        announceRow(this, line, QAccessible::Focus);
+}
+
+void TJvCheckListBox::accessibleCheckState(int row, QAccessible::State &state) const
+{
+    state.checkable = true;
+    state.checked = Checked(row);
 }
 
 int TJvCheckListBox::lineAt(const QPoint &pos) const

@@ -42,6 +42,9 @@ public:
     QModelIndex indexAt(const QPoint &pos) const;
     QRect visualRect(const QModelIndex &index) const;
 
+    int accessibleCurrentRow() const override { return m_current; }
+    void accessibleCheckState(int row, QAccessible::State &state) const override;
+
 Q_SIGNALS:
     void ClickCheck(int row);
 

@@ -1,5 +1,7 @@
 #include "ui/EntryGrid.h"
 
+#include "ui/EntryAccess.h"
+
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -109,6 +111,8 @@ void TValueListEditor::pointRow(int row)
         return;
     m_row = row;
     update();
+    if (hasFocus())
+        announceRow(this, row, QAccessible::Focus);
 }
 
 void TValueListEditor::setRow(int row)
@@ -134,6 +138,15 @@ QRect TValueListEditor::visualRect(const QModelIndex &index) const
     if (!index.isValid() || index.model() != m_model)
         return QRect();
     return QRect(columnLeft(index.column()), rowTop(index.row()), m_widths[index.column()], kEntryRowHeight);
+}
+
+QString TValueListEditor::accessibleText(int row, QAccessible::Text t) const
+{
+    if (t == QAccessible::Name)
+        return m_model->name(row);
+    if (t == QAccessible::Description)
+        return m_model->type(row);
+    return QString();
 }
 
 int TValueListEditor::columnWidth(int column) const { return column == 0 || column == 1 ? m_widths[column] : 0; }

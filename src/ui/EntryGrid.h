@@ -26,6 +26,10 @@ public:
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
 
+    int accessibleCurrentRow() const override { return m_row; }
+    // A row reads as its name, the type as its description.
+    QString accessibleText(int row, QAccessible::Text t) const override;
+
 Q_SIGNALS:
     // A left click on a cell, or a move of the pointer by keys or wheel.
     void pointed();

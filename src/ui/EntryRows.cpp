@@ -1,5 +1,7 @@
 #include "ui/EntryRows.h"
 
+#include "ui/EntryAccess.h"
+
 #include <QApplication>
 #include <QWheelEvent>
 
@@ -31,6 +33,7 @@ EntryRowsView::EntryRowsView(QWidget *parent) : QWidget(parent), m_scroll(new Ro
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     connect(m_scroll, &RowScroll::moved, this, qOverload<>(&QWidget::update));
+    installEntryAccess();
 }
 
 void EntryRowsView::followScroll(RowScroll *scroll)
@@ -50,6 +53,16 @@ void EntryRowsView::updateScrollRange()
     if (m_ownsScroll)
         m_scroll->setMaximum(scrolledRows() * kEntryRowHeight - height());
 }
+
+int EntryRowsView::accessibleRowAt(const QPoint &pos) const
+{
+    const int row = rowAtY(pos.y());
+    return rect().contains(pos) && row < accessibleRows() ? row : -1;
+}
+
+QString EntryRowsView::accessibleText(int, QAccessible::Text) const { return QString(); }
+
+void EntryRowsView::accessibleCheckState(int, QAccessible::State &) const {}
 
 int EntryRowsView::rowAtY(int y) const
 {

@@ -7,6 +7,7 @@
 
 #include "ui/EntryModels.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QWidget>
 
@@ -52,6 +53,14 @@ public:
     // What a scroll area asks of a layout: the list panel shares the window
     // between the rows, the status line and the run-all button as it always has.
     QSize sizeHint() const override { return QSize(256, 192); }
+
+    // What assistive technologies read of the rows (EntryAccess).
+    int accessibleRows() const { return scrolledRows(); }
+    QRect accessibleRect(int row) const { return QRect(0, rowTop(row), width(), kEntryRowHeight); }
+    int accessibleRowAt(const QPoint &pos) const;
+    virtual int accessibleCurrentRow() const = 0;
+    virtual QString accessibleText(int row, QAccessible::Text t) const;
+    virtual void accessibleCheckState(int row, QAccessible::State &state) const;
 
 protected:
     explicit EntryRowsView(QWidget *parent);

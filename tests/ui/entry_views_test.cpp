@@ -5,6 +5,7 @@
 
 #include "ui/EntryViews.h"
 
+#include <QAccessible>
 #include <QSet>
 #include <functional>
 #include <QSignalSpy>
@@ -261,6 +262,47 @@ TEST_F(EntryViewsTest, RemovedRowsMoveThePointerAbove)
     EXPECT_EQ(grid->Row(), 0);
     EXPECT_EQ(grid->RowCount(), 1) << "an empty menu shows one empty row";
     EXPECT_EQ(grid->gridModel()->name(0), QString());
+}
+
+// A screen reader reads each view as a list of its rows: the grid's names
+// and types, the boxes and their marks.
+TEST_F(EntryViewsTest, ReadersSeeTheRowsAndTheBoxes)
+{
+    build(30, 30);
+    check->setChecked(3, true);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 30);
+    QAccessibleInterface *row = list->child(4);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), gridModel->name(4));
+    EXPECT_FALSE(row->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(row->text(QAccessible::Description), gridModel->type(4));
+    EXPECT_EQ(list->child(4), row) << "one interface a row";
+    EXPECT_EQ(list->indexOfChild(row), 4);
+    EXPECT_EQ(row->parent(), list);
+    EXPECT_FALSE(row->state().selected);
+    grid->setRow(4);
+    EXPECT_TRUE(row->state().selected) << "the pointed row";
+    EXPECT_EQ(list->childAt(row->rect().center().x(), row->rect().center().y()), row);
+    EXPECT_FALSE(row->state().offscreen);
+    EXPECT_TRUE(list->child(20)->state().offscreen) << "below the view";
+
+    QAccessibleInterface *boxes = QAccessible::queryAccessibleInterface(check);
+    ASSERT_TRUE(boxes);
+    ASSERT_EQ(boxes->childCount(), 30);
+    EXPECT_TRUE(boxes->child(3)->state().checkable);
+    EXPECT_TRUE(boxes->child(3)->state().checked);
+    EXPECT_FALSE(boxes->child(2)->state().checked);
+
+    // A rebuild to fewer rows: the rows gone read as gone.
+    entries.Items.clear();
+    gridModel->reset();
+    EXPECT_EQ(list->childCount(), 1);
+    EXPECT_FALSE(row->isValid());
+    EXPECT_EQ(list->child(4), nullptr);
 }
 
 } // namespace
