@@ -5,7 +5,9 @@
 // 1. Instructions from exec to the first viewable window, counted by
 //    valgrind's callgrind, the count cut where the program asks the X server
 //    to map its window (--dump-before=xcb_map_window; without a window
-//    manager the window is viewable from that request on). Three programs,
+//    manager the window is viewable from that request on); and on to the end
+//    of the first frame painted, which the window shows once mapped: work
+//    moved past the mapping still shows there. Three programs,
 //    built by this build with the same flags: an empty Qt window and a Qt
 //    window with a label and a button (bench/clients/qt_label_window), and
 //    tarvik on a menu of 1,000 entries, 20 buttons and a commands file of
@@ -195,38 +197,58 @@ struct Program {
     bool overrideRedirectCounts = false;
 };
 
-// Instructions from exec to the program's request to map its window.
-std::optional<double> countInstructions(const Program &p, const fs::path &dir)
+// Instructions from exec to the program's request to map its window, and
+// from there to the end of its first frame painted (what the user waits for
+// to read the window).
+struct Counts {
+    double toMap = 0;
+    double toFirstFrame = 0;
+};
+
+// The count of a finished callgrind dump, or nothing yet.
+std::optional<double> dumpTotal(const fs::path &dump)
+{
+    const std::string text = readWhole(dump);
+    // The dump is complete once its totals are written, after the summary.
+    const auto summary = text.find("\nsummary: ");
+    if (summary == std::string::npos || text.find("\ntotals: ") == std::string::npos)
+        return std::nullopt;
+    return std::strtod(text.c_str() + summary + 10, nullptr);
+}
+
+std::optional<Counts> countInstructions(const Program &p, const fs::path &dir)
 {
     const fs::path out = dir / "callgrind";
     fs::create_directories(out);
     std::vector<std::string> args = {"valgrind", "--tool=callgrind", "--vgdb=no",
                                      "--callgrind-out-file=" + (out / "cg.%p").string(),
-                                     "--dump-before=xcb_map_window"};
+                                     "--dump-before=xcb_map_window", "--dump-before=QBackingStore::endPaint*"};
     args.insert(args.end(), p.args.begin(), p.args.end());
     const pid_t pid = spawnIn(args, dir);
     if (!pid)
         return std::nullopt;
-    const fs::path dump = out / ("cg." + std::to_string(pid) + ".1");
-    std::optional<double> count;
+    const fs::path toMap = out / ("cg." + std::to_string(pid) + ".1");
+    const fs::path toPaint = out / ("cg." + std::to_string(pid) + ".2");
+    std::optional<double> mapped, painted;
     const auto start = Clock::now();
-    while (!count && msSince(start) < 180000) {
+    while (!painted && msSince(start) < 180000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            std::fprintf(stderr, "startup_instructions: %s ended before mapping a window\n", p.label.c_str());
+            std::fprintf(stderr, "startup_instructions: %s ended before painting a window\n", p.label.c_str());
             fs::remove_all(out);
             return std::nullopt;
         }
-        const std::string text = readWhole(dump);
-        // The dump is complete once its totals are written, after the summary.
-        const auto summary = text.find("\nsummary: ");
-        if (summary != std::string::npos && text.find("\ntotals: ") != std::string::npos)
-            count = std::strtod(text.c_str() + summary + 10, nullptr);
+        if (!mapped)
+            mapped = dumpTotal(toMap);
+        if (mapped)
+            painted = dumpTotal(toPaint);
     }
     end(pid);
     fs::remove_all(out);
-    return count;
+    if (!painted)
+        return std::nullopt;
+    return Counts{*mapped, *mapped + *painted};
 }
 
 struct WallRun {
@@ -398,18 +420,21 @@ int main(int argc, char **argv)
 
     int failures = 0;
     // 1. Instructions.
-    std::vector<double> counts;
+    std::vector<double> counts, frameCounts;
     std::vector<const Program *> counted = {&empty, &label, &menu};
     if (other)
         counted.push_back(&*other);
     for (const Program *p : counted) {
-        std::vector<double> runs;
+        std::vector<double> runs, frameRuns;
         for (int i = 0; i < countRuns; ++i)
-            if (const auto n = countInstructions(*p, dir))
-                runs.push_back(*n);
+            if (const auto n = countInstructions(*p, dir)) {
+                runs.push_back(n->toMap);
+                frameRuns.push_back(n->toFirstFrame);
+            }
         if (runs.empty())
             ++failures;
         counts.push_back(median(runs));
+        frameCounts.push_back(median(frameRuns));
     }
 
     // 2. Wall time and memory, interleaved so that a slow moment of the
@@ -442,6 +467,14 @@ int main(int argc, char **argv)
         std::printf("  ratio tarvik / label window: %.3f (goal: at most 1.05)\n", counts[2] / counts[1]);
     if (other && counts[1] > 0 && counts[3] > 0)
         std::printf("  ratio %s / label window: %.3f\n", other->label.c_str(), counts[3] / counts[1]);
+    std::printf("Instructions from exec to the end of the first frame painted (median of %d):\n", countRuns);
+    for (std::size_t i = 0; i < counted.size(); ++i)
+        std::printf("  %-52s %s\n", counted[i]->label.c_str(),
+                    frameCounts[i] > 0 ? mega(frameCounts[i]).c_str() : "did not paint");
+    if (frameCounts[1] > 0 && frameCounts[2] > 0)
+        std::printf("  ratio tarvik / label window: %.3f\n", frameCounts[2] / frameCounts[1]);
+    if (other && frameCounts[1] > 0 && frameCounts[3] > 0)
+        std::printf("  ratio %s / label window: %.3f\n", other->label.c_str(), frameCounts[3] / frameCounts[1]);
 
     std::printf("Wall time from exec to the first window mapped (median of %d), resident memory once up (median):\n", wallRuns);
     for (std::size_t k = 0; k < timed.size(); ++k) {

@@ -2,8 +2,8 @@
 
 namespace tarvik {
 
-QSize BarButton::sizeHint() const { return fixedSize() ? minimumSize() : QPushButton::sizeHint(); }
+QSize BarButton::sizeHint() const { return sizedByTheBar() ? minimumSize() : QPushButton::sizeHint(); }
 
-QSize BarButton::minimumSizeHint() const { return fixedSize() ? minimumSize() : QPushButton::minimumSizeHint(); }
+QSize BarButton::minimumSizeHint() const { return sizedByTheBar() ? minimumSize() : QPushButton::minimumSizeHint(); }
 
 } // namespace tarvik

@@ -20,10 +20,16 @@ namespace {
 // The window of the running menu called name: a window of this program whose
 // title is exactly that name. A title that merely contains it (COMPTABILITE
 // for COMPTA, another program's window) is not that menu.
-WindowHandle findMenuWindow(const QString &name)
+WindowHandle findMenuWindow(TForm1 &form, const QString &name)
 {
     if (name.isEmpty())
         return 0;
+    // While no other copy runs, no other window can be that menu, and the
+    // sub-menu starts without a look at every window of the desktop: each
+    // look is a round trip to the display, which a busy machine makes long
+    // enough to show.
+    if (platform().registeredCopies() == QList<qint64>{QCoreApplication::applicationPid()})
+        return name == form.MenuName() ? form.ownHandle() : 0;
     for (WindowHandle w : platform().topLevelWindows())
         if (w != 0 && platform().windowTitle(w) == name && platform().isWindowOfThisProgram(w))
             return w;
@@ -43,13 +49,13 @@ int startMenuCopy(WindowHandle owner, const QString &name)
 // Starts the menu called name, or brings it to the front when it already
 // runs: two copies of one menu would write their files over each other's
 // when they close.
-void startMenu(WindowHandle owner, const QString &name)
+void startMenu(TForm1 &form, const QString &name)
 {
-    if (const WindowHandle open = findMenuWindow(upperAscii(name))) {
+    if (const WindowHandle open = findMenuWindow(form, upperAscii(name))) {
         platform().bringToFront(open);
         return;
     }
-    startMenuCopy(owner, name);
+    startMenuCopy(form.ownHandle(), name);
 }
 
 // The control that holds the keyboard focus in the window: the target of
@@ -131,7 +137,7 @@ void TForm1::BTN_ACTION(QPushButton *Sender)
 
     // An open sub-menu only comes to the front: a second copy of the same menu
     // would write its files over the first one's when both close.
-    if (const WindowHandle open = findMenuWindow(name)) {
+    if (const WindowHandle open = findMenuWindow(*this, name)) {
         platform().bringToFront(open);
         return;
     }
@@ -178,7 +184,7 @@ void TForm1::MENU_BTN_ADDClick()
         // and one that opened empty would write its empty list over them.
         for (const QString &suffix : MenuFiles::suffixes())
             Renomme(AncienNOM, NouveauNOM, suffix);
-        startMenu(ownHandle(), NouveauNOM);
+        startMenu(*this, NouveauNOM);
     } catch (const std::exception &e) {
         sm(QStringLiteral("MENU_BTN_ADDClick 449\r\n\r\n") + errorMessage(e));
     }
@@ -246,7 +252,7 @@ void TForm1::OuvrirunMenu1Click()
         return;
     const QString fileName = QFileInfo(chosen).fileName();
     const qsizetype dot = fileName.indexOf(u'.');
-    startMenu(ownHandle(), dot < 0 ? fileName : fileName.left(dot));
+    startMenu(*this, dot < 0 ? fileName : fileName.left(dot));
 }
 
 } // namespace tarvik

@@ -149,6 +149,37 @@ TEST_F(ButtonsTest, OpenSubMenuComesToTheFrontWithoutQuestion)
     EXPECT_TRUE(dialogs.records.empty());
 }
 
+// The running copies say whether any other menu can be open: while this copy
+// is the only one, a sub-menu starts without asking the display for its
+// windows (a round trip each, slow on a busy machine), whatever they are.
+TEST_F(ButtonsTest, TheOnlyRunningCopyStartsASubMenuWithoutLookingAtTheWindows)
+{
+    TForm1 &f = menuWithBar();
+    const qint64 self = QCoreApplication::applicationPid();
+    os.windows = {{72, QStringLiteral("COMPTA")}};
+    os.programWindows = {72};
+    struct Case {
+        QList<qint64> copies;
+        bool started;
+    };
+    for (const Case &c : {Case{{self}, true}, Case{{self, self + 1}, false}, Case{{}, false}}) {
+        os.copies = c.copies;
+        os.clearCalls();
+        f.BTN_ACTION(button(f, QStringLiteral("BTN_2")));
+        EXPECT_EQ(starts().size(), c.started ? 1u : 0u) << c.copies.size();
+        EXPECT_EQ(os.callsNamed(QStringLiteral("BringToFront")).size(), c.started ? 0u : 1u) << c.copies.size();
+    }
+    // A button naming this very menu brings it forward, alone or not.
+    os.copies = {self};
+    os.clearCalls();
+    QPushButton *own = button(f, QStringLiteral("BTN_3"));
+    own->setText(f.MenuName());
+    f.BTN_ACTION(own);
+    EXPECT_TRUE(starts().empty());
+    ASSERT_EQ(os.callsNamed(QStringLiteral("BringToFront")).size(), 1u);
+    EXPECT_EQ(os.callsNamed(QStringLiteral("BringToFront"))[0].args, QStringList{QString::number(f.ownHandle())});
+}
+
 TEST_F(ButtonsTest, StartOfASubMenuWithTheConfirmation)
 {
     TForm1 &f = menuWithBar();
