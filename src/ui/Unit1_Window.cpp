@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -100,16 +99,9 @@ void TForm1::createLayout()
     list->setRowStretch(0, 1);
 
     // One scroll position for the grid and the check list: equal row
-    // heights make line i stand beside row i.
-    QScrollBar *gridBar = ValueListEditor1->verticalScrollBar();
-    QScrollBar *checkBar = JvCheckListBox1->verticalScrollBar();
-    connect(gridBar, &QScrollBar::valueChanged, checkBar, &QScrollBar::setValue);
-    connect(checkBar, &QScrollBar::valueChanged, this, [gridBar, checkBar](int v) {
-        gridBar->setValue(v);
-        if (gridBar->value() != v)
-            checkBar->setValue(gridBar->value());
-    });
-    connect(gridBar, &QScrollBar::rangeChanged, this, [gridBar, checkBar] { checkBar->setValue(gridBar->value()); });
+    // heights make line i stand beside row i, and the grid's rows set how
+    // far both scroll.
+    JvCheckListBox1->followScroll(ValueListEditor1->scroll());
 
     Panel_boutons = new QWidget(this);
     Panel_boutons->setObjectName(QStringLiteral("Panel_boutons"));

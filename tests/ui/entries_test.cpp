@@ -375,7 +375,7 @@ TEST_F(EntriesTest, ToggledBoxesShowTheRunAllButton)
     TForm1 &f = menuWith({existing("a.exe")}, {"0", "0", "0"});
     ASSERT_EQ(f.JvCheckListBox1->Count(), 3);
     EXPECT_TRUE(f.BTN_RunAll->isHidden());
-    QAbstractItemView *list = f.JvCheckListBox1;
+    TJvCheckListBox *list = f.JvCheckListBox1;
     const auto click = [&](int line) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(line, 0)).center());
     };

@@ -191,7 +191,7 @@ TEST_F(WindowTest, TickingABoxKeepsANarrowWindowsSize)
     TForm1 &f = menuWith({"a.exe", "b.exe"});
     QApplication::processEvents();
     ASSERT_EQ(f.frameGeometry(), QRect(100, 100, 200, 300));
-    QAbstractItemView *list = f.JvCheckListBox1;
+    TJvCheckListBox *list = f.JvCheckListBox1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     QApplication::processEvents();
     ASSERT_FALSE(f.BTN_RunAll->isHidden());
