@@ -3,27 +3,11 @@
 #include "lib/TextRules.h"
 
 #include <QAbstractItemModel>
-#include <QAbstractItemView>
 #include <QString>
 #include <algorithm>
 #include <numeric>
 
 namespace tarvik {
-
-int CountJvChecked(const QAbstractItemModel &lines)
-{
-    int n = 0;
-    const int count = lines.rowCount();
-    for (int i = 0; i < count; ++i)
-        if (lines.index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
-            ++n;
-    return n;
-}
-
-int CountJvChecked(const QAbstractItemView &list)
-{
-    return list.model() ? CountJvChecked(*list.model()) : 0;
-}
 
 int compareTypes(const QString &a, const QString &b)
 {

@@ -1,18 +1,13 @@
 #pragma once
-// Counting and ordering helpers for the entry list's views. They work on Qt's
+// Ordering helpers for the entry list's grid. They work on Qt's
 // item models, so this unit needs nothing of the window.
 
 #include <QVector>
 
 class QAbstractItemModel;
-class QAbstractItemView;
 class QString;
 
 namespace tarvik {
-
-// Number of checked lines of a check list, lines past the last entry included.
-int CountJvChecked(const QAbstractItemView &list);
-int CountJvChecked(const QAbstractItemModel &lines);
 
 // Compares the type strings (second column) of two grid rows with the user
 // locale's collation, ignoring case: negative when index1 sorts first.

@@ -25,4 +25,25 @@ inline qsizetype asciiPrefix(const char *data, qsizetype size)
     return i;
 }
 
+// The length of the run of UTF-16 units a text starts with that are no line
+// break, read four units at a time: a line of a menu's files holds a path
+// of some tens of characters, which the line split would otherwise test
+// one by one for CR and LF.
+inline qsizetype lineBreakFreePrefix(const char16_t *text, qsizetype size)
+{
+    // A unit below 0x0E can be CR or LF: the word is then looked at unit by unit.
+    constexpr quint64 kLow = 0x000E000E000E000EULL;
+    constexpr quint64 kHigh = 0x8000800080008000ULL;
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, text + i, 8);
+        if ((word - kLow) & ~word & kHigh)
+            break;
+    }
+    while (i < size && text[i] != u'\r' && text[i] != u'\n')
+        ++i;
+    return i;
+}
+
 } // namespace tarvik

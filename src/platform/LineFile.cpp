@@ -109,29 +109,20 @@ QStringList decodeLines(const QByteArray &bytes, TextEncoding *encoding, bool *c
 
     QStringList lines;
     const char16_t *const t = reinterpret_cast<const char16_t *>(std::as_const(text).constData());
-    // A line equal to the one before shares its string: a check file is a
-    // thousand lines of "0" and "-1", and each its own copy would cost an
-    // allocation at every start.
-    const auto append = [&](qsizetype from, qsizetype length) {
-        const QStringView line(t + from, length);
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        const qsizetype end = start + lineBreakFreePrefix(t + start, n - start);
+        const QStringView line(t + start, end - start);
+        // A line equal to the one before shares its string: a check file is
+        // a thousand lines of "0" and "-1", and each its own copy would cost
+        // an allocation at every start.
         if (!lines.isEmpty() && lines.constLast() == line)
             lines << lines.constLast();
         else
             lines << line.toString();
-    };
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t[i];
-        if (c == u'\r' || c == u'\n') {
-            append(start, i - start);
-            if (c == u'\r' && i + 1 < n && t[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
+        start = end + (end + 1 < n && t[end] == u'\r' && t[end + 1] == u'\n' ? 2 : 1);
     }
-    if (start < n)
-        append(start, n - start);
     return lines;
 }
 

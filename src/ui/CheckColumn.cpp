@@ -1,6 +1,5 @@
 #include "ui/CheckColumn.h"
 
-#include "lib/Orvo_LISTES.h"
 #include "ui/EntryAccess.h"
 
 #include <QApplication>
@@ -291,6 +290,14 @@ void TJvCheckListBox::reorder(const QVector<int> &order)
     m_model->resetLines();
 }
 
-int CountJvChecked(const TJvCheckListBox &list) { return CountJvChecked(*list.model()); }
+int CountJvChecked(const TJvCheckListBox &list)
+{
+    // Straight from the lines: the menu counts them at every start and
+    // every toggle, a thousand model look-ups each time otherwise.
+    int n = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        n += list.Checked(i) ? 1 : 0;
+    return n;
+}
 
 } // namespace tarvik
