@@ -72,6 +72,16 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The value a quarter of the runs stay under: on a machine that now and then
+// runs the same work several times slower, what a quiet run takes.
+double lowerQuartile(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[(v.size() - 1) / 4];
+}
+
 // Starts args in dir, its output thrown away; 0 when it cannot start.
 pid_t spawnIn(const std::vector<std::string> &args, const fs::path &dir)
 {
@@ -501,6 +511,8 @@ int main(int argc, char **argv)
     } else {
         std::printf("  click to sub-menu: %.1f ms; the same menu started alone: %.1f ms; ratio %.3f\n", median(clicks),
                     median(ms[2]), median(clicks) / median(ms[2]));
+        std::printf("  lower quartiles (the quiet runs): click %.1f ms; alone %.1f ms; ratio %.3f\n",
+                    lowerQuartile(clicks), lowerQuartile(ms[2]), lowerQuartile(clicks) / lowerQuartile(ms[2]));
     }
     return failures ? 1 : 0;
 }
