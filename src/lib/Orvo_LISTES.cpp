@@ -9,11 +9,6 @@
 
 namespace tarvik {
 
-int compareTypes(const QString &a, const QString &b)
-{
-    return collate(a, b);
-}
-
 namespace {
 QString typeOf(const QAbstractItemModel &grid, int row)
 {
@@ -23,7 +18,7 @@ QString typeOf(const QAbstractItemModel &grid, int row)
 
 int ValueSort(const QAbstractItemModel &grid, int index1, int index2)
 {
-    return compareTypes(typeOf(grid, index1), typeOf(grid, index2));
+    return collate(typeOf(grid, index1), typeOf(grid, index2));
 }
 
 QVector<int> ValueListEditor_SortByValue(const QAbstractItemModel &grid, int rows)
@@ -36,7 +31,7 @@ QVector<int> ValueListEditor_SortByValue(const QAbstractItemModel &grid, int row
     std::iota(order.begin(), order.end(), 0);
     // Stable: entries of one type keep the order the user gave them.
     std::stable_sort(order.begin(), order.end(),
-                     [&types](int a, int b) { return compareTypes(types[a], types[b]) < 0; });
+                     [&types](int a, int b) { return collate(types[a], types[b]) < 0; });
     return order;
 }
 

@@ -12,8 +12,6 @@ namespace tarvik {
 // Compares the type strings (second column) of two grid rows with the user
 // locale's collation, ignoring case: negative when index1 sorts first.
 int ValueSort(const QAbstractItemModel &grid, int index1, int index2);
-// The same comparison on two type strings.
-int compareTypes(const QString &a, const QString &b);
 
 // The grid's first `rows` rows in ascending order of type. Returns the
 // permutation (new position i holds old row order[i]); rows of equal type keep

@@ -12,7 +12,7 @@ namespace {
 
 // Private to the user, and never through a link someone else planted. A
 // reader that finds no file finds no copy: it creates none.
-constexpr FileLock::Options kWriterLock{.create = true, .readWrite = true, .permissions = 0600, .followLinks = false};
+constexpr FileLock::Options kWriterLock{.create = true, .permissions = 0600, .followLinks = false};
 constexpr FileLock::Options kReaderLock{.create = false, .followLinks = false};
 
 } // namespace

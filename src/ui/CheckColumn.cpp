@@ -2,7 +2,6 @@
 
 #include "ui/EntryAccess.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>

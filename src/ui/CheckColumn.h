@@ -34,7 +34,6 @@ public:
     // Reorders the lines: new line i is the old line order[i]; lines past the
     // end of order stay where they are.
     void reorder(const QVector<int> &order);
-    CheckListModel *checkModel() const { return m_model; }
     QAbstractItemModel *model() const { return m_model; }
 
     // The line Space toggles, invalid until a line is clicked or reached by keys.

@@ -17,7 +17,7 @@ namespace {
 // as an ordinary cell; the pointed row is drawn across both, so the whole row
 // reads as selected.
 void paintCell(QPainter *p, const QRect &r, int column, const QString &s, bool pointed, bool focused,
-               const QFont &font, const QColor &accent)
+               const QFont &cellFont, const QColor &accent)
 {
     p->save();
     QColor text;
@@ -48,13 +48,10 @@ void paintCell(QPainter *p, const QRect &r, int column, const QString &s, bool p
         p->drawLine(r.bottomLeft(), r.bottomRight());
     }
     if (!s.isEmpty()) {
-        QFont f = font;
-        if (column == 0)
-            f.setBold(true);
-        p->setFont(f);
+        p->setFont(cellFont);
         p->setPen(text);
         const QRect tr = r.adjusted(6, 0, -4, -1);
-        const QString shown = QFontMetrics(f).elidedText(s, Qt::ElideRight, tr.width());
+        const QString shown = QFontMetrics(cellFont).elidedText(s, Qt::ElideRight, tr.width());
         p->drawText(tr, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
     p->restore();
@@ -166,14 +163,18 @@ void TValueListEditor::paintEvent(QPaintEvent *event)
     const auto [first, last] = rowsIn(area.top(), area.bottom(), RowCount());
     const bool focused = hasFocus();
     const QColor accent = palette().color(QPalette::Active, QPalette::Highlight);
-    const QFont f = font();
+    // The names are bold: one font of each kind for the whole paint.
+    const QFont plain = font();
+    QFont bold = plain;
+    bold.setBold(true);
     for (int row = first; row <= last; ++row) {
         for (int column = 0; column < 2; ++column) {
             const QModelIndex at = m_model->index(row, column);
             const QRect r = visualRect(at);
             if (r.width() <= 0 || !r.intersects(area))
                 continue;
-            paintCell(&p, r, column, at.data(Qt::DisplayRole).toString(), row == m_row, focused, f, accent);
+            paintCell(&p, r, column, at.data(Qt::DisplayRole).toString(), row == m_row, focused,
+                      column == 0 ? bold : plain, accent);
         }
     }
 }

@@ -10,7 +10,6 @@
 #include "lib/KeyTarget.h"
 #include "lib/LaunchOptions.h"
 #include "lib/Orvo_Dialogs.h"
-#include "lib/Orvo_LISTES.h"
 #include "lib/Orvo_ini.h"
 #include "lib/TypeIntoTarget.h"
 #include "platform/IniFile.h"
@@ -218,11 +217,9 @@ void TForm1::Execute(const QString &path)
     std::optional<KeyTargetWatch> watch;
     if (!keysToPlay.isEmpty())
         watch.emplace();
-    QString quoted = path;
-    quoted.replace(u'"', QStringLiteral("\"\""));
     // The default verb: a program that needs administrator rights asks for
     // them itself, and one started elevated would refuse our keys.
-    const int result = platform().shellExecute(ownHandle(), QStringLiteral("OPEN"), u'"' + quoted + u'"', args,
+    const int result = platform().shellExecute(ownHandle(), QStringLiteral("OPEN"), quoteParameter(path), args,
                                                QString(), SW_SHOWNORMAL);
     if (result <= 32) {
         Dye(QStringLiteral("Impossible de lancer « %1 »\r\n\r\n(erreur %2 : %3)")

@@ -4,7 +4,6 @@
 #include "ui/BarButton.h"
 #include "ui/LaunchWait.h"
 
-#include "lib/Orvo_LISTES.h"
 #include "lib/WindowFrame.h"
 #include "platform/Errors.h"
 

@@ -84,19 +84,6 @@ QStringList visibleWindowsOf(qint64 pid)
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
-QByteArray readFile(const QString &path, const QByteArray &whenMissing)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : whenMissing;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
 void makeOwnerExecutable(const QString &path)
 {
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -7,6 +7,8 @@
 // Deliberately free of X11 headers: their macros (None, Bool, Status…) clash
 // with Qt and GoogleTest in files that do not need them.
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -45,10 +47,6 @@ bool toolInstalled(const QString &name);
 // The visible windows of a process (its main window, its popups, its dialogs), as xdotool ids.
 QStringList visibleWindowsOf(qint64 pid);
 
-// The whole file; whenMissing when it cannot be read.
-QByteArray readFile(const QString &path, const QByteArray &whenMissing = QByteArray());
-// Fails the current test when the file cannot be written.
-void writeFile(const QString &path, const QByteArray &bytes);
 // A shell script the owner can run.
 void writeScript(const QString &path, const QByteArray &body);
 void makeOwnerExecutable(const QString &path);

@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "TestFiles.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -36,15 +38,12 @@ QString MenuFixture::path(const QString &name) const { return dir.filePath(name)
 
 void MenuFixture::writeFile(const QString &name, const QByteArray &bytes) const
 {
-    QFile f(path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
-    f.write(bytes);
+    tarvik::testing::writeFile(path(name), bytes);
 }
 
 QByteArray MenuFixture::readFile(const QString &name) const
 {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return tarvik::testing::readFile(path(name), "<missing>");
 }
 
 bool MenuFixture::fileExists(const QString &name) const { return QFile::exists(path(name)); }

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/MenusFolder.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,18 +25,9 @@ using tarvik::LinuxPlatform;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using tarvik::testing::writeFile;
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray readFile(const QString &path) { return tarvik::testing::readFile(path, "<missing>"); }
 
 // Sets environment variables for one test and puts them back.
 class ScopedEnv {

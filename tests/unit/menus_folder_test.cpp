@@ -7,6 +7,7 @@
 #include "platform/MenusFolder.h"
 
 #include "QtPrinters.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +19,9 @@ using namespace tarvik;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using tarvik::testing::writeFile;
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray readFile(const QString &path) { return tarvik::testing::readFile(path, "<missing>"); }
 
 QStringList filesIn(const QString &folder)
 {

@@ -2,6 +2,8 @@
 
 #include "platform/PrivateVirtualKeys.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 namespace tarvik::win32 {
@@ -30,10 +32,7 @@ KeyboardInput keyInput(quint16 vk, quint16 scan, quint32 flags) { return Keyboar
 
 bool anyPress(const QList<KeyInput> &events)
 {
-    for (const KeyInput &e : events)
-        if (!(e.flags & KEYEVENTF_KEYUP))
-            return true;
-    return false;
+    return std::any_of(events.cbegin(), events.cend(), [](const KeyInput &e) { return e.press(); });
 }
 
 const QString kStartAsAdministrator =
@@ -116,7 +115,7 @@ void Win32Keyboard::setTargetWindow(quint64 window)
 {
     m_target = window;
     m_targetLost = false;
-    m_targetRefused = window != 0 && !targetRefusal(window).isEmpty();
+    m_targetRefused.reset();
 }
 
 bool Win32Keyboard::targetHasKeyboard()
@@ -172,7 +171,9 @@ bool Win32Keyboard::keybdEvent(quint8 vk, quint8 scan, unsigned flags)
 bool Win32Keyboard::keybdEvents(const QList<KeyInput> &events)
 {
     const bool presses = anyPress(events);
-    if (presses && (m_targetRefused || !targetHasKeyboard()))
+    if (presses && !m_targetRefused)
+        m_targetRefused = m_target != 0 && !targetRefusal(m_target).isEmpty();
+    if (presses && (*m_targetRefused || !targetHasKeyboard()))
         return false;
     const std::vector<KeyboardInput> inputs = inputsFor(events);
     const unsigned sent = m_calls.sendInput(inputs);

@@ -61,9 +61,12 @@ private:
 
     KeyboardCalls &m_calls;
     quint64 m_target = 0;
-    // The target cannot get our keys (higher integrity), or a call for it
-    // came back short or went out while another window came to the front.
-    bool m_targetRefused = false;
+    // Whether the target cannot get our keys (higher integrity): its token
+    // is read at the first press for that target, not at every look for it
+    // while a launch waits.
+    std::optional<bool> m_targetRefused;
+    // A call for the target came back short or went out while another
+    // window came to the front.
     bool m_targetLost = false;
     std::optional<quintptr> m_layout; // the sequence's layout
     bool m_capsNeutralised = false;
